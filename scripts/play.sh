@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game (Release) and plays it in a window. Extra arguments go to the game (see --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$(nproc)"
+exec ./build/host/desktop/kelvane "$@"
