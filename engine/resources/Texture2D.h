@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "base/Geometry.h"
+#include "base/Ref.h"
+
+namespace engine {
+
+/// An image known to the engine: its file, its size in pixels and, once the renderer has
+/// uploaded it, its GL texture name. Sizes come from the image header, so scenes can be built and
+/// laid out with no GL context at all (tests, tools).
+class Texture2D : public Ref {
+public:
+    /// Autoreleased. `path` is the full path the pixels come from (empty for textures made in
+    /// memory, such as render targets).
+    static Texture2D* create(std::string path, int pixelsWide, int pixelsHigh);
+
+    const std::string& getPath() const { return m_path; }
+    int getPixelsWide() const { return m_pixelsWide; }
+    int getPixelsHigh() const { return m_pixelsHigh; }
+    /// Content size in design units; the game ships one resolution, so one pixel is one unit.
+    Size getContentSize() const { return Size(float(m_pixelsWide), float(m_pixelsHigh)); }
+
+    /// The GL name, 0 while not uploaded. Set by the renderer, which also deletes it.
+    unsigned getGLName() const { return m_glName; }
+    void setGLName(unsigned name) { m_glName = name; }
+    /// Colour channels were multiplied by alpha when decoded (true for every image the engine loads).
+    bool hasPremultipliedAlpha() const { return m_premultipliedAlpha; }
+    void setPremultipliedAlpha(bool value) { m_premultipliedAlpha = value; }
+    /// True when the image could not be decoded: it draws nothing.
+    bool isBroken() const { return m_broken; }
+    void setBroken(bool value) { m_broken = value; }
+
+    /// Hook the renderer installs so that a texture that dies also frees its GL name.
+    using DeleteHook = void (*)(unsigned glName);
+    static void setDeleteHook(DeleteHook hook);
+
+    ~Texture2D() override;
+
+private:
+    Texture2D(std::string path, int pixelsWide, int pixelsHigh);
+
+    std::string m_path;
+    int m_pixelsWide;
+    int m_pixelsHigh;
+    unsigned m_glName = 0;
+    bool m_premultipliedAlpha = true;
+    bool m_broken = false;
+};
+
+}  // namespace engine
