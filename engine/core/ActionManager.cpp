@@ -1,0 +1,135 @@
+#include "core/ActionManager.h"
+
+#include <algorithm>
+
+#include "actions/Action.h"
+#include "nodes/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    for (auto& entry : m_targets) entry->actions.clear();
+}
+
+ActionManager::TargetEntry* ActionManager::find(const Node* target) {
+    for (auto& entry : m_targets)
+        if (entry->target == target && !entry->removed) return entry.get();
+    return nullptr;
+}
+
+const ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
+    return const_cast<ActionManager*>(this)->find(target);
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    TargetEntry* entry = find(target);
+    if (!entry) {
+        m_targets.push_back(std::make_unique<TargetEntry>());
+        entry = m_targets.back().get();
+        entry->target = target;
+        entry->paused = paused;
+    }
+    entry->actions.pushBack(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActions() {
+    for (auto& entry : m_targets) removeAllActionsFromTarget(entry->target);
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    TargetEntry* entry = find(target);
+    if (!entry) return;
+    // Stopping may run user code; take the list first so nothing changes under us.
+    Vector<Action*> actions;
+    actions.swap(entry->actions);
+    entry->removed = true;
+    for (Action* action : actions) action->stop();
+    if (!m_updating) purgeRemoved();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (auto& entry : m_targets) {
+        if (entry->removed || !entry->actions.contains(action)) continue;
+        action->retain();
+        entry->actions.eraseObject(action);
+        action->stop();
+        action->release();
+        return;
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (TargetEntry* entry = find(target)) {
+        for (Action* action : entry->actions) {
+            if (action->getTag() == tag) {
+                removeAction(action);
+                return;
+            }
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (const TargetEntry* entry = find(target))
+        for (Action* action : entry->actions)
+            if (action->getTag() == tag) return action;
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const TargetEntry* entry = find(target);
+    return entry ? entry->actions.size() : 0;
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    if (TargetEntry* entry = find(target)) entry->paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    if (TargetEntry* entry = find(target)) entry->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    const TargetEntry* entry = find(target);
+    return entry && entry->paused;
+}
+
+void ActionManager::update(float dt) {
+    m_updating = true;
+    for (std::size_t i = 0; i < m_targets.size(); ++i) {
+        TargetEntry* entry = m_targets[i].get();
+        if (entry->removed || entry->paused) continue;
+        Node* target = entry->target;
+        target->retain();  // an action may remove its own node from the scene
+        // Step a snapshot: actions started during this step begin next frame, and actions
+        // removed during it are skipped.
+        Vector<Action*> snapshot = entry->actions;
+        for (Action* action : snapshot) {
+            if (entry->removed || entry->paused) break;
+            if (!entry->actions.contains(action)) continue;
+            action->step(dt);
+            if (action->isDone() && entry->actions.contains(action)) {
+                action->retain();
+                entry->actions.eraseObject(action);
+                action->stop();
+                action->release();
+            }
+        }
+        if (entry->actions.empty()) entry->removed = true;
+        target->release();
+    }
+    m_updating = false;
+    purgeRemoved();
+}
+
+void ActionManager::purgeRemoved() {
+    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(), [](const auto& e) { return e->removed; }),
+                    m_targets.end());
+}
+
+}  // namespace engine

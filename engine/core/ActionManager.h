@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/Vector.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+/// Runs every node's actions once per frame. Actions are retained while they run; targets are
+/// not (a node removes its actions when it is cleaned up or destroyed). A target is kept alive for
+/// the duration of its own step, so an action may remove its node from the scene safely.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    /// Starts `action` on `target`. A paused target's actions wait until it is resumed.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    /// Steps every action of every unpaused target by `dt` seconds; finished actions are removed.
+    void update(float dt);
+
+private:
+    struct TargetEntry {
+        Node* target;
+        Vector<Action*> actions;
+        bool paused = false;
+        bool removed = false;
+    };
+    TargetEntry* find(const Node* target);
+    const TargetEntry* find(const Node* target) const;
+    void purgeRemoved();
+
+    std::vector<std::unique_ptr<TargetEntry>> m_targets;
+    TargetEntry* m_current = nullptr;
+    bool m_updating = false;
+};
+
+}  // namespace engine

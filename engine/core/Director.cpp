@@ -1,0 +1,127 @@
+#include "core/Director.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "core/ActionManager.h"
+#include "core/GLView.h"
+#include "core/Scheduler.h"
+#include "core/TouchDispatcher.h"
+#include "nodes/Scene.h"
+#include "nodes/TransitionScene.h"
+
+namespace engine {
+
+Director& Director::getInstance() {
+    // Never destroyed: scenes kept for the whole process still point at its services at exit.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actionManager(std::make_unique<ActionManager>()),
+      m_touchDispatcher(std::make_unique<TouchDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setOpenGLView(GLView* view) { m_view.reset(view); }
+
+Size Director::getWinSize() const {
+    if (!m_view) return Size();
+    const Size& design = m_view->getDesignResolutionSize();
+    return design.width > 0 ? design : m_view->getFrameSize();
+}
+
+Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : Size(); }
+Point Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Point(); }
+Point Director::convertToGL(const Point& viewPixels) const {
+    return m_view ? m_view->convertToDesign(viewPixels) : viewPixels;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: scene is null");
+        return;
+    }
+    if (m_runningScene) {
+        log("Director::runWithScene: a scene is already running; use replaceScene");
+        return;
+    }
+    m_ended = false;
+    scene->retain();
+    m_runningScene = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene: scene is null");
+        return;
+    }
+    if (!m_runningScene) {
+        runWithScene(scene);
+        return;
+    }
+    assignRetained(m_nextScene, scene);
+}
+
+void Director::setNextScene() {
+    Scene* next = m_nextScene;
+    m_nextScene = nullptr;  // our reference moves to m_runningScene
+    auto* runningTransition = dynamic_cast<TransitionScene*>(m_runningScene);
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition makes the outgoing scene leave when it ends, and made the incoming one enter
+    // when it began; only a plain switch moves the scenes on and off stage here.
+    if (m_runningScene && !nextIsTransition) {
+        m_runningScene->onExitTransitionDidStart();
+        m_runningScene->onExit();
+    }
+    if (m_runningScene) m_runningScene->cleanup();
+    if (m_runningScene) m_runningScene->release();
+    m_runningScene = next;
+    if (!runningTransition || runningTransition->getInScene() != next) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::end() {
+    if (m_ended) return;
+    m_ended = true;
+    releaseAndClear(m_nextScene);
+    if (m_runningScene) {
+        m_runningScene->onExitTransitionDidStart();
+        m_runningScene->onExit();
+        m_runningScene->cleanup();
+        releaseAndClear(m_runningScene);
+    }
+    AutoreleasePool::shared().drain();
+}
+
+void Director::reset() {
+    end();
+    m_actionManager->removeAllActions();
+    m_touchDispatcher->removeAllDelegates();
+    m_animating = true;
+    m_ended = false;
+    m_totalFrames = 0;
+    m_totalTime = 0.0;
+}
+
+void Director::mainLoop(float dt) {
+    if (m_ended || !m_animating) {
+        AutoreleasePool::shared().drain();
+        return;
+    }
+    m_deltaTime = dt < 0.0f ? 0.0f : dt;
+    m_scheduler->update(m_deltaTime);
+    m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
+    if (m_nextScene) setNextScene();
+    if (m_runningScene && m_frameDrawer) m_frameDrawer(*m_runningScene);
+    ++m_totalFrames;
+    m_totalTime += m_deltaTime;
+    AutoreleasePool::shared().drain();
+}
+
+}  // namespace engine
