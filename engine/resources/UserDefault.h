@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The user defaults: string keys holding int, bool or string values, kept in one SQLite file.
+/// Every read is served from memory and takes the value to return when the key is missing;
+/// setters change memory only, and flush() commits everything changed since the last flush in
+/// one transaction. A process killed at any instant leaves each key with its old or its new
+/// value. A damaged store file is moved aside (never deleted) and the store starts empty.
+///
+/// Bools and ints share SQLite's integer type: a bool read of an int key gives "value != 0" and
+/// an int read of a bool key gives 0 or 1. A string key read as int or bool (or the reverse)
+/// gives the default: the game never stores one key under two types on purpose, and guessing a
+/// number out of text would hide the mistake.
+class UserDefault {
+public:
+    /// The shared store, opened on first use at the path given to setStorePath (or the fallback
+    /// described there). Never null.
+    static UserDefault* getInstance();
+    /// Where the shared store lives. The host sets it before first use. When a shared store is
+    /// already open it is flushed and closed, and the next getInstance() opens the new path.
+    /// An empty path selects the fallback: $XDG_DATA_HOME/kelvane/UserDefault.sqlite, else
+    /// $HOME/.local/share/kelvane/UserDefault.sqlite (the folder is created); with neither
+    /// variable set to an absolute path the store stays in memory and every flush fails loudly.
+    static void setStorePath(const std::string& path);
+    /// The path the shared store uses (the fallback resolved when none was set).
+    static std::string getStorePath();
+    /// Flushes and closes the shared store; the next getInstance() opens it again from disk.
+    static void destroyInstance();
+
+    /// A store of its own on `path` (the shared one is the usual way in; this is for tools and
+    /// for tests that need two stores, or one in a child process). An empty path means memory
+    /// only. The file is opened, checked and read here.
+    explicit UserDefault(std::string path);
+    /// Flushes what is pending, then closes the file.
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue) const;
+    int getIntegerForKey(const std::string& key, int defaultValue) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue) const;
+
+    /// Setters change the value in memory at once; it reaches the file at the next flush().
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    /// Commits every value changed since the last successful flush, all or nothing. Returns
+    /// true when the file holds every value in memory. On failure one line is logged, memory
+    /// keeps the new values and the next flush tries again (reopening the file if needed).
+    bool flush();
+
+    /// The file this store lives in (empty for memory only).
+    const std::string& getPath() const { return m_path; }
+
+private:
+    struct Entry {
+        bool isText = false;
+        int number = 0;
+        std::string text;
+        bool dirty = false;  // changed in memory since the last successful flush
+    };
+    enum class OpenResult { Ready, Damaged, Unavailable };
+
+    void set(const std::string& key, Entry entry);
+    const Entry* find(const std::string& key, bool wantText) const;
+    bool open();
+    OpenResult openFile(std::string& reason);
+    OpenResult checkSchema(bool& fresh, std::string& reason);
+    OpenResult prepareFile(bool fresh, std::string& reason);
+    OpenResult loadEntries(std::string& reason);
+    bool writeDirtyEntries(std::string& reason, bool& damaged);
+    void close();
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    std::map<std::string, Entry> m_entries;
+};
+
+}  // namespace engine

@@ -1,0 +1,336 @@
+#include "resources/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "userdefault-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_path = m_dir + "/store.sqlite";
+        setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        UserDefault::setStorePath("");
+        setLogSink(nullptr);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::string m_dir;
+    std::string m_path;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheDefaultAndTypesReadBackAsStored) {
+    UserDefault store(m_path);
+    EXPECT_EQ(store.getIntegerForKey("starsCount0", -1), -1);
+    EXPECT_TRUE(store.getBoolForKey("musicPlaying", true));
+    EXPECT_FALSE(store.getBoolForKey("musicPlaying", false));
+    EXPECT_EQ(store.getStringForKey("name", "none"), "none");
+
+    const std::string withNul("a\0b", 3);
+    store.setIntegerForKey("low", INT_MIN);
+    store.setIntegerForKey("high", INT_MAX);
+    store.setIntegerForKey("count", 7);
+    store.setBoolForKey("on", true);
+    store.setBoolForKey("off", false);
+    store.setStringForKey("text", "Größe ✓");
+    store.setStringForKey("empty", "");
+    store.setStringForKey("nul", withNul);
+    store.setIntegerForKey("", 5);
+
+    // Each read as (int, bool, string) with defaults (-9, false/true, "d"): bools and ints share a
+    // number, text never turns into one.
+    struct Case {
+        const char* key;
+        int asInt;
+        bool asBoolDefaultFalse;
+        bool asBoolDefaultTrue;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"low", INT_MIN, true, true, "d"},     {"high", INT_MAX, true, true, "d"},
+        {"count", 7, true, true, "d"},         {"on", 1, true, true, "d"},
+        {"off", 0, false, false, "d"},         {"text", -9, false, true, "Größe ✓"},
+        {"empty", -9, false, true, ""},        {"nul", -9, false, true, withNul},
+        {"", 5, true, true, "d"},              {"missing", -9, false, true, "d"},
+    };
+    auto check = [&](const UserDefault& view, const char* where) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(where) + ", key " + c.key);
+            EXPECT_EQ(view.getIntegerForKey(c.key, -9), c.asInt);
+            EXPECT_EQ(view.getBoolForKey(c.key, false), c.asBoolDefaultFalse);
+            EXPECT_EQ(view.getBoolForKey(c.key, true), c.asBoolDefaultTrue);
+            EXPECT_EQ(view.getStringForKey(c.key, "d"), c.asString);
+        }
+    };
+    check(store, "in memory");
+    ASSERT_TRUE(store.flush());
+    check(UserDefault(m_path), "reopened");
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(UserDefaultTest, SharedStoreKeepsFlushedValuesAcrossReopenAndFlushesPendingOnClose) {
+    UserDefault::setStorePath(m_path);
+    EXPECT_EQ(UserDefault::getStorePath(), m_path);
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_EQ(store, UserDefault::getInstance());
+    store->setIntegerForKey("coinsCount", 20);
+    store->setStringForKey("name", "first");
+    ASSERT_TRUE(store->flush());
+    store->setIntegerForKey("coinsCount", 35);  // overwrite
+    store->setBoolForKey("rateShown", true);    // left for the close to commit
+    UserDefault::destroyInstance();
+
+    store = UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey("coinsCount", 0), 35);
+    EXPECT_EQ(store->getStringForKey("name", ""), "first");
+    EXPECT_TRUE(store->getBoolForKey("rateShown", false));
+
+    // Moving to another path starts from that file's contents, not from the old store's memory.
+    UserDefault::setStorePath(m_dir + "/other.sqlite");
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coinsCount", -1), -1);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(UserDefaultTest, FallbackLocationIsTheUsersDataFolderNeverTheWorkingDirectory) {
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedData ? savedData : "";
+    ::setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
+    UserDefault::setStorePath("");
+    EXPECT_EQ(UserDefault::getStorePath(), m_dir + "/data/kelvane/UserDefault.sqlite");
+    UserDefault::getInstance()->setIntegerForKey("levelsCount", 4);
+    EXPECT_TRUE(UserDefault::getInstance()->flush());
+    EXPECT_TRUE(exists(m_dir + "/data/kelvane/UserDefault.sqlite"));
+    UserDefault::destroyInstance();
+    ::setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: falls through to $HOME
+    EXPECT_EQ(UserDefault::getStorePath().find("relative"), std::string::npos);
+    if (savedData) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_TRUE(m_log.empty());
+}
+
+std::string validStoreBytes(const std::string& path) {
+    {
+        UserDefault store(path);
+        for (int i = 0; i < 200; ++i) store.setStringForKey("key" + std::to_string(i), std::string(100, 'x'));
+        store.flush();
+    }
+    return readBytes(path);
+}
+
+TEST_F(UserDefaultTest, DamagedFileIsMovedAsideUnchangedAndTheStoreStartsAfresh) {
+    struct Case {
+        const char* name;
+        std::string (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string&) { return std::string(5000, 'Z'); }},
+        {"truncated store",
+         [](const std::string& path) {
+             const std::string bytes = validStoreBytes(path);
+             return bytes.substr(0, bytes.size() / 2);
+         }},
+        {"page overwritten",
+         [](const std::string& path) {
+             std::string bytes = validStoreBytes(path);
+             for (std::size_t i = 4096 + 8; i < 4096 + 2000 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+             return bytes;
+         }},
+        {"another program's database",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE defaults (name, value, extra); INSERT INTO defaults VALUES (1, 2, 3);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return readBytes(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directory(m_dir);
+        const std::string damaged = c.make(m_path);
+        writeBytes(m_path, damaged);
+        writeBytes(m_path + ".damaged-1", "an earlier casualty");  // never overwritten
+        m_log.clear();
+
+        {
+            UserDefault store(m_path);
+            ASSERT_EQ(m_log.size(), 1u);
+            EXPECT_NE(m_log[0].find(m_path), std::string::npos) << m_log[0];
+            EXPECT_NE(m_log[0].find("damaged"), std::string::npos) << m_log[0];
+            EXPECT_EQ(readBytes(m_path + ".damaged-2"), damaged);
+            EXPECT_EQ(readBytes(m_path + ".damaged-1"), "an earlier casualty");
+            EXPECT_EQ(store.getStringForKey("key1", "default"), "default");
+            store.setIntegerForKey("lifesCount", 3);
+            EXPECT_TRUE(store.flush());
+        }
+        UserDefault reopened(m_path);
+        EXPECT_EQ(reopened.getIntegerForKey("lifesCount", 0), 3);
+        EXPECT_EQ(m_log.size(), 1u);
+    }
+}
+
+TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsEachFailedFlush) {
+    writeBytes(m_dir + "/plain-file", "x");
+    std::filesystem::create_directory(m_dir + "/folder");
+    const std::string cases[] = {
+        m_dir + "/not-yet/store.sqlite",     // folder missing (made below, then the flush succeeds)
+        m_dir + "/plain-file/store.sqlite",  // parent is a file
+        m_dir + "/folder",                   // the path is a folder: not ours to move aside
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        m_log.clear();
+        UserDefault store(path);
+        ASSERT_EQ(m_log.size(), 1u);
+        EXPECT_NE(m_log[0].find(path), std::string::npos) << m_log[0];
+        store.setIntegerForKey("coinsCount", 99);
+        store.setStringForKey("name", "kept");
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(m_log.size(), 2u);
+        EXPECT_EQ(store.getIntegerForKey("coinsCount", 0), 99);
+        EXPECT_EQ(store.getStringForKey("name", ""), "kept");
+        EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/folder"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_dir + "/plain-file"));
+    }
+
+    const std::string later = m_dir + "/not-yet/store.sqlite";
+    {
+        UserDefault store(later);
+        store.setIntegerForKey("coinsCount", 42);
+        EXPECT_FALSE(store.flush());
+        std::filesystem::create_directory(m_dir + "/not-yet");
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(UserDefault(later).getIntegerForKey("coinsCount", 0), 42);
+}
+
+// Several keys set to one generation number and committed together, over and over, by a child
+// that is killed at a random instant: a store left half-written would show keys of different
+// generations, a lost commit an older generation than the child reported, a damaged file a log
+// line and a moved-aside copy.
+constexpr int kGenerationKeys = 6;
+
+std::string generationKey(int index) { return "generation" + std::to_string(index); }
+
+// Long enough to spill over several pages, so one commit touches many of them.
+std::string payloadFor(int generation) {
+    return std::string(3000 + generation % 1500, static_cast<char>('a' + generation % 26)) + std::to_string(generation);
+}
+
+[[noreturn]] void runWriter(const std::string& path, int reportFd) {
+    UserDefault store(path);
+    int generation = store.getIntegerForKey(generationKey(0), 0);
+    for (;;) {
+        ++generation;
+        for (int i = 0; i < kGenerationKeys; ++i) store.setIntegerForKey(generationKey(i), generation);
+        store.setStringForKey("payload", payloadFor(generation));
+        store.setBoolForKey("odd", generation % 2 == 1);
+        const int report = store.flush() ? generation : -1;
+        if (::write(reportFd, &report, sizeof report) != sizeof report || report < 0) ::_exit(1);
+    }
+}
+
+TEST_F(UserDefaultTest, WriterKilledAtRandomMomentsLeavesEveryKeyOldOrNew) {
+    constexpr int kKills = 200;
+    constexpr int kMaxReportsBeforeKill = 3;
+    constexpr int kMaxSpin = 300000;
+    std::mt19937 random(20261223);
+    int known = 0;  // the generation the file held at the last check
+    int commitsSeen = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            runWriter(m_path, report[1]);
+        }
+        ::close(report[1]);
+
+        // Zero reports kills the writer while it opens (and recovers) the file; the spin moves the
+        // kill to a random point of the following commit.
+        int lastReported = known;
+        const int wanted = static_cast<int>(random() % (kMaxReportsBeforeKill + 1));
+        for (int i = 0; i < wanted; ++i) {
+            int generation = 0;
+            ASSERT_EQ(::read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
+            ASSERT_GT(generation, 0) << "the writer's flush failed";
+            lastReported = generation;
+        }
+        for (volatile int spin = static_cast<int>(random() % kMaxSpin); spin > 0; --spin) {
+        }
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+        int generation = 0;
+        while (::read(report[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation)) {
+            ASSERT_GT(generation, 0) << "the writer's flush failed";
+            lastReported = generation;
+        }
+        ::close(report[0]);
+        commitsSeen += lastReported - known;
+
+        UserDefault store(m_path);
+        const int found = store.getIntegerForKey(generationKey(0), -1);
+        ASSERT_TRUE(found == lastReported || found == lastReported + 1)
+            << "kill " << kill << ": found generation " << found << ", last reported " << lastReported;
+        for (int i = 1; i < kGenerationKeys; ++i) ASSERT_EQ(store.getIntegerForKey(generationKey(i), -1), found);
+        if (found > 0) {
+            ASSERT_TRUE(store.getStringForKey("payload", "") == payloadFor(found)) << "kill " << kill << ": payload torn";
+            ASSERT_EQ(store.getBoolForKey("odd", found % 2 == 0), found % 2 == 1);
+        }
+        ASSERT_TRUE(m_log.empty()) << m_log.front();
+        known = found;
+    }
+    EXPECT_FALSE(exists(m_path + ".damaged-1"));
+    EXPECT_GT(commitsSeen, kKills);  // the kills really did land among commits
+}
+
+}  // namespace
