@@ -71,6 +71,8 @@ void Director::setNextScene() {
     m_nextScene = nullptr;  // our reference moves to m_runningScene
     auto* runningTransition = dynamic_cast<TransitionScene*>(m_runningScene);
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // The transition already made its incoming scene enter the stage when it began.
+    const bool nextAlreadyEntered = runningTransition && runningTransition->getInScene() == next;
     // A transition makes the outgoing scene leave when it ends, and made the incoming one enter
     // when it began; only a plain switch moves the scenes on and off stage here.
     if (m_runningScene && !nextIsTransition) {
@@ -80,7 +82,7 @@ void Director::setNextScene() {
     if (m_runningScene) m_runningScene->cleanup();
     if (m_runningScene) m_runningScene->release();
     m_runningScene = next;
-    if (!runningTransition || runningTransition->getInScene() != next) {
+    if (!nextAlreadyEntered) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }

@@ -66,7 +66,7 @@ void Scheduler::schedule(ScheduleSelector selector, Ref* target, float interval,
             return;
         }
     }
-    entry->timers.push_back(std::make_unique<Timer>(Timer{selector, std::max(0.0f, interval), 0.0f,
+    entry->timers.push_back(std::make_unique<Timer>(Timer{selector, std::max(0.0f, interval), 0.0,
                                                           std::max(0.0f, delay), repeat, 0, false}));
 }
 
@@ -135,14 +135,19 @@ void Scheduler::update(float dt) {
     m_pendingUpdates.clear();
 }
 
+namespace {
+// Frame times summing to an interval (60 × 1/60 s = 1 s) must fire on that frame, not one later.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
 void Scheduler::runTimers(TimerTarget& entry, float dt) {
     for (std::size_t i = 0; i < entry.timers.size(); ++i) {
         Timer* timer = entry.timers[i].get();
         if (timer->removed) continue;
         timer->elapsed += dt;
         if (timer->delay > 0.0f) {
-            if (timer->elapsed < timer->delay) continue;
-            timer->elapsed -= timer->delay;
+            if (timer->elapsed + kTimeTolerance < timer->delay) continue;
+            timer->elapsed = std::max(0.0, timer->elapsed - timer->delay);
             timer->delay = 0.0f;
             ++timer->timesRun;
             (entry.target->*timer->selector)(timer->interval > 0.0f ? timer->interval : dt);
@@ -152,9 +157,9 @@ void Scheduler::runTimers(TimerTarget& entry, float dt) {
         // The remainder is carried, so a 1 s tick stays on time whatever the frame rate; one call
         // per frame at most, so a long stall does not fire a burst.
         const bool everyFrame = timer->interval <= 0.0f;
-        if (!everyFrame && timer->elapsed < timer->interval) continue;
-        const float reported = everyFrame ? timer->elapsed : timer->interval;
-        timer->elapsed = everyFrame ? 0.0f : std::min(timer->elapsed - timer->interval, timer->interval);
+        if (!everyFrame && timer->elapsed + kTimeTolerance < timer->interval) continue;
+        const float reported = everyFrame ? float(timer->elapsed) : timer->interval;
+        timer->elapsed = everyFrame ? 0.0 : std::clamp(timer->elapsed - timer->interval, 0.0, double(timer->interval));
         ++timer->timesRun;
         (entry.target->*timer->selector)(reported);
         if (timer->repeat != kRepeatForever && timer->timesRun > timer->repeat) timer->removed = true;

@@ -57,7 +57,7 @@ private:
     struct Timer {
         ScheduleSelector selector;
         float interval;
-        float elapsed;
+        double elapsed;  // double: thousands of float frame times must not drift
         float delay;
         unsigned repeat;
         unsigned timesRun;
