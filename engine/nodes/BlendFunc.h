@@ -1,0 +1,27 @@
+#pragma once
+
+namespace engine {
+
+/// A GL blend function as source and destination factors (GL enum values, so no GL header is
+/// needed to state one).
+struct BlendFunc {
+    unsigned source;
+    unsigned destination;
+
+    static constexpr unsigned kOne = 1;                   // GL_ONE
+    static constexpr unsigned kSourceAlpha = 0x0302;      // GL_SRC_ALPHA
+    static constexpr unsigned kOneMinusSourceAlpha = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    static constexpr unsigned kDestinationColor = 0x0306;    // GL_DST_COLOR
+
+    /// For textures with premultiplied alpha (every image the engine loads).
+    static constexpr BlendFunc premultiplied() { return {kOne, kOneMinusSourceAlpha}; }
+    /// For straight alpha (colour layers, particles that ask for it).
+    static constexpr BlendFunc straightAlpha() { return {kSourceAlpha, kOneMinusSourceAlpha}; }
+    /// Adds light (glows, sparks).
+    static constexpr BlendFunc additive() { return {kSourceAlpha, kOne}; }
+
+    constexpr bool operator==(const BlendFunc& o) const { return source == o.source && destination == o.destination; }
+    constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include "nodes/Sprite.h"
+
+#include <utility>
+
+#include "base/Log.h"
+#include "nodes/SpriteBatchNode.h"
+#include "resources/SpriteFrame.h"
+#include "resources/SpriteFrameCache.h"
+#include "resources/Texture2D.h"
+#include "resources/TextureCache.h"
+
+namespace engine {
+
+namespace {
+template <typename Init>
+Sprite* make(Sprite* sprite, Init init) {
+    if (!init(sprite)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+}  // namespace
+
+Sprite* Sprite::create() {
+    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& fileName) {
+    Texture2D* texture = TextureCache::getInstance().addImage(fileName);
+    if (!texture) return nullptr;  // the cache has logged the file
+    Sprite* sprite = createWithTexture(texture);
+    if (sprite) sprite->m_pictureName = fileName;
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!frame) return nullptr;  // the cache has logged the frame
+    Sprite* sprite = createWithSpriteFrame(frame);
+    if (sprite) sprite->m_pictureName = frameName;
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: no sprite frame given");
+        return nullptr;
+    }
+    return make(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) {
+        log("Sprite: no texture given");
+        return nullptr;
+    }
+    const Rect whole(Point(0, 0), texture->getContentSize());
+    const Rect shown = rect.size.width > 0 || rect.size.height > 0 ? rect : whole;
+    return make(new Sprite(), [texture, shown](Sprite* s) { return s->initWithTexture(texture, shown, false); });
+}
+
+bool Sprite::init() {
+    setAnchorPoint(Point(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!init()) return false;
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!init()) return false;
+    setDisplayFrame(frame);
+    return m_texture != nullptr;
+}
+
+Sprite::~Sprite() {
+    releaseAndClear(m_texture);
+    releaseAndClear(m_spriteFrame);
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (m_batchNode && texture != m_texture) {
+        log("Sprite: a batched sprite must keep its batch's texture");
+        return;
+    }
+    assignRetained(m_texture, texture);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    m_rect = rect;
+    m_rectRotated = rotated;
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: no sprite frame given");
+        return;
+    }
+    if (frame->getTexture() != m_texture) {
+        if (m_batchNode) {
+            log("Sprite: frame is not in the batch's texture; frame not shown");
+            return;
+        }
+        assignRetained(m_texture, frame->getTexture());
+    }
+    assignRetained(m_spriteFrame, frame);
+    m_offset = frame->getOffset();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setDisplayFrameWithName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!frame) return;
+    setDisplayFrame(frame);
+    m_pictureName = frameName;
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == m_texture && frame->getRect() == m_rect &&
+           frame->isRotated() == m_rectRotated && frame->getOffset() == m_offset;
+}
+
+Rect Sprite::getDrawRect() const {
+    const Size& content = getContentSize();
+    const float offsetX = m_flipX ? -m_offset.x : m_offset.x;
+    const float offsetY = m_flipY ? -m_offset.y : m_offset.y;
+    return Rect(offsetX + (content.width - m_rect.size.width) / 2, offsetY + (content.height - m_rect.size.height) / 2,
+                m_rect.size.width, m_rect.size.height);
+}
+
+QuadTexCoords Sprite::getTexCoords() const {
+    if (!m_texture || m_texture->getPixelsWide() <= 0 || m_texture->getPixelsHigh() <= 0) return {};
+    const float w = float(m_texture->getPixelsWide());
+    const float h = float(m_texture->getPixelsHigh());
+    // A rotated frame covers height x width pixels of the sheet, turned a quarter clockwise.
+    const float coveredW = m_rectRotated ? m_rect.size.height : m_rect.size.width;
+    const float coveredH = m_rectRotated ? m_rect.size.width : m_rect.size.height;
+    const float left = m_rect.origin.x / w;
+    const float right = (m_rect.origin.x + coveredW) / w;
+    const float top = m_rect.origin.y / h;
+    const float bottom = (m_rect.origin.y + coveredH) / h;
+    QuadTexCoords c{};
+    if (m_rectRotated) {
+        c = {left, top, left, bottom, right, top, right, bottom};
+    } else {
+        c = {left, bottom, right, bottom, left, top, right, top};
+    }
+    if (m_flipX) {
+        std::swap(c.blU, c.brU); std::swap(c.blV, c.brV);
+        std::swap(c.tlU, c.trU); std::swap(c.tlV, c.trV);
+    }
+    if (m_flipY) {
+        std::swap(c.blU, c.tlU); std::swap(c.blV, c.tlV);
+        std::swap(c.brU, c.trU); std::swap(c.brV, c.trV);
+    }
+    return c;
+}
+
+void Sprite::addChild(Node* child, int zOrder, int tag) {
+    if (m_batchNode) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (!sprite || sprite->getTexture() != m_texture) {
+            log("Sprite: children of a batched sprite must be sprites of the batch's texture");
+            return;
+        }
+        sprite->setBatchNode(m_batchNode);
+    }
+    Node::addChild(child, zOrder, tag);
+}
+
+void Sprite::draw(Renderer&, const AffineTransform&) {
+    // Drawn by the GL renderer as one quad (or, inside a batch, by the batch).
+}
+
+}  // namespace engine

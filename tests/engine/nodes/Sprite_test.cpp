@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/EngineTestFixture.h"
+#include "nodes/Sprite.h"
+#include "nodes/SpriteBatchNode.h"
+#include "resources/FileUtils.h"
+#include "resources/SpriteFrameCache.h"
+#include "resources/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+// The fixture sheet is 64 x 32 pixels: "plain.png" 16x16 at (0,0), "rotated.png" 12x20 stored
+// turned at (16,0), "trimmed.png" 10x8 kept of a 16x20 source, offset (1,-2).
+class SpriteTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        m_roots = FileUtils::getInstance().getSearchRoots();
+        FileUtils::getInstance().setSearchRoots({std::string(KELVANE_TEST_DATA) + "/resources"});
+        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet_format2.plist"));
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        FileUtils::getInstance().setSearchRoots(m_roots);
+    }
+    std::vector<std::string> m_roots;
+};
+
+}  // namespace
+
+TEST_F(SpriteTest, SizesComeFromFramesAndImageHeadersWithoutGL) {
+    Sprite* plain = Sprite::createWithSpriteFrameName("plain.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getContentSize(), Size(16, 16));
+    EXPECT_EQ(plain->getPictureName(), "plain.png");
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+    EXPECT_EQ(trimmed->getContentSize(), Size(16, 20)) << "the untrimmed size";
+    const Rect draw = trimmed->getDrawRect();
+    EXPECT_EQ(draw, Rect(1 + 3, -2 + 6, 10, 8)) << "kept part centred, then offset";
+    Sprite* file = Sprite::create("sheet_format2.png");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getContentSize(), Size(64, 32));
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr);
+}
+
+TEST_F(SpriteTest, TexCoordsFollowRotationAndFlips) {
+    Sprite* plain = Sprite::createWithSpriteFrameName("plain.png");
+    QuadTexCoords c = plain->getTexCoords();
+    EXPECT_FLOAT_EQ(c.blU, 0);
+    EXPECT_FLOAT_EQ(c.blV, 0.5f) << "v grows downwards from the texture's top";
+    EXPECT_FLOAT_EQ(c.trU, 0.25f);
+    EXPECT_FLOAT_EQ(c.trV, 0);
+
+    // Stored a quarter turn clockwise: the picture's bottom-left is the region's top-left.
+    Sprite* rotated = Sprite::createWithSpriteFrameName("rotated.png");
+    EXPECT_EQ(rotated->getContentSize(), Size(12, 20));
+    c = rotated->getTexCoords();
+    EXPECT_FLOAT_EQ(c.blU, 16 / 64.0f);
+    EXPECT_FLOAT_EQ(c.blV, 0);
+    EXPECT_FLOAT_EQ(c.brU, 16 / 64.0f);
+    EXPECT_FLOAT_EQ(c.brV, 12 / 32.0f);
+    EXPECT_FLOAT_EQ(c.trU, 36 / 64.0f);
+    EXPECT_FLOAT_EQ(c.trV, 12 / 32.0f);
+
+    plain->setFlipX(true);
+    c = plain->getTexCoords();
+    EXPECT_FLOAT_EQ(c.blU, 0.25f);
+    EXPECT_FLOAT_EQ(c.brU, 0);
+}
+
+TEST_F(SpriteTest, BatchAcceptsOnlySpritesOfItsTexture) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("sheet_format2.png");
+    ASSERT_NE(batch, nullptr);
+    Sprite* inSheet = Sprite::createWithSpriteFrameName("plain.png");
+    batch->addChild(inSheet);
+    EXPECT_EQ(inSheet->getBatchNode(), batch);
+    Sprite* other = Sprite::create("font.png");
+    ASSERT_NE(other, nullptr);
+    batch->addChild(other);
+    EXPECT_EQ(batch->getChildrenCount(), 1u);
+    inSheet->addChild(other);
+    EXPECT_EQ(inSheet->getChildrenCount(), 0u) << "a batched sprite's children share the texture too";
+    Node* plainNode = Node::create();
+    batch->addChild(plainNode);
+    EXPECT_EQ(batch->getChildrenCount(), 1u);
+    // Frames from another texture are refused while batched.
+    inSheet->setDisplayFrameWithName("rotated.png");
+    EXPECT_TRUE(inSheet->isTextureRectRotated());
+    SpriteFrame* foreign = SpriteFrame::create(other->getTexture(), Rect(0, 0, 4, 4));
+    inSheet->setDisplayFrame(foreign);
+    EXPECT_FALSE(inSheet->isFrameDisplayed(foreign));
+    batch->removeChild(inSheet, true);
+    EXPECT_EQ(inSheet->getBatchNode(), nullptr);
+}
