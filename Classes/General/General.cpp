@@ -1,0 +1,4 @@
+#include "General/General.h"
+
+engine::Size General::windowSize;
+engine::Point General::centerPoint;
