@@ -1,0 +1,94 @@
+#include "platform/SdlWindowContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "base/Log.h"
+
+namespace engine {
+namespace {
+
+// Leaves room for the window frame and panels when the window is fitted to the display.
+constexpr double kDisplayMargin = 0.92;
+
+void fitToUsableArea(int* width, int* height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const double scale = std::min({1.0, kDisplayMargin * usable.w / *width, kDisplayMargin * usable.h / *height});
+    *width = std::max(1, int(*width * scale));
+    *height = std::max(1, int(*height * scale));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const char* title, int width, int height,
+                                                           bool fitToDisplay) {
+    if (width <= 0 || height <= 0) {
+        log("Window: size %d x %d refused", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("Window: SDL video did not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    context->m_videoInitialised = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (fitToDisplay) fitToUsableArea(&width, &height);
+    context->m_window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!context->m_window) {
+        log("Window: cannot open a %d x %d GL window: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    context->m_context = SDL_GL_CreateContext(context->m_window);
+    if (!context->m_context) {
+        log("Window: no GL ES 2.0 context: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (!context->makeCurrent()) return nullptr;
+    if (SDL_GL_SetSwapInterval(1) != 0) log("Window: vsync unavailable: %s", SDL_GetError());
+    return context;
+}
+
+SdlWindowContext::~SdlWindowContext() {
+    if (m_context) {
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindowContext::makeCurrent() {
+    if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+        log("Window: cannot make the GL context current: %s", SDL_GetError());
+        return false;
+    }
+    markCurrent();
+    return true;
+}
+
+void SdlWindowContext::present() { SDL_GL_SwapWindow(m_window); }
+
+int SdlWindowContext::getFrameWidth() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    return width;
+}
+
+int SdlWindowContext::getFrameHeight() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    return height;
+}
+
+}  // namespace engine

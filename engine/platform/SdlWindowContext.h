@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/GLContext.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+/// A desktop window with a GL ES 2.0 context (SDL2), vsync on. Works on X11/Wayland and, with
+/// SDL_VIDEODRIVER=offscreen, with no display at all. The host polls SDL's events itself.
+class SdlWindowContext : public GLContext {
+public:
+    /// Opens a window of `width` × `height` pixels (portrait for the game). With `fitToDisplay`
+    /// the window is scaled down, keeping its aspect, until it fits the display's usable area.
+    /// Null (one log line with SDL's reason) when no window or context can be made.
+    static std::unique_ptr<SdlWindowContext> create(const char* title, int width, int height, bool fitToDisplay);
+    ~SdlWindowContext() override;
+
+    bool makeCurrent() override;
+    /// Swaps buffers (waits for vsync where the driver honours it).
+    void present() override;
+    /// The drawable size in pixels (differs from the window size on high-density screens).
+    int getFrameWidth() const override;
+    int getFrameHeight() const override;
+
+    /// The SDL window, for the host's event handling and title. Owned by this context.
+    SDL_Window* getWindow() const { return m_window; }
+
+private:
+    SdlWindowContext() = default;
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_videoInitialised = false;
+};
+
+}  // namespace engine

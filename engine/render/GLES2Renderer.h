@@ -1,0 +1,64 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "render/GLStateCache.h"
+#include "render/ProgramCache.h"
+#include "render/Renderer.h"
+
+namespace engine {
+
+/// The GL ES 2.0 renderer. Make it with a context current (see platform/GLContext) and keep it
+/// for that context's lifetime; it owns the standard programs, the batch buffers and the GL
+/// names of every texture it uploaded (it frees them when a texture dies and when it goes).
+///
+/// Textures are uploaded on first draw: decoded through Image (premultiplied), linear filtering,
+/// clamped edges. A texture that cannot be decoded is marked broken and never drawn. A texture
+/// with no file (a render target, or one filled by updateTexture) starts transparent.
+class GLES2Renderer : public Renderer {
+public:
+    GLES2Renderer();
+    ~GLES2Renderer() override;
+    GLES2Renderer(const GLES2Renderer&) = delete;
+    GLES2Renderer& operator=(const GLES2Renderer&) = delete;
+
+    /// The renderer of the current context (the last one made), or null.
+    static GLES2Renderer* getActive();
+
+    void updateTexture(Texture2D* texture, const Image& image) override;
+    /// Reads `width` × `height` pixels at (x, y) (pixels, origin bottom-left) of the current
+    /// target after flushing; RGBA8 with the top row first.
+    Image readPixels(int x, int y, int width, int height);
+
+    GLStateCache& getStateCache() { return m_state; }
+    ProgramCache& getProgramCache() { return m_programs; }
+
+protected:
+    bool prepareTexture(Texture2D* texture) override;
+    bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
+                     const std::vector<std::uint16_t>& indices) override;
+    bool submitCustom(const CustomDrawCommand& command) override;
+    void applyClear(const Color4F& color) override;
+    void applyTarget(Texture2D* target, const PixelRect& viewport) override;
+    void applyScissor(const PixelRect* box) override;
+
+private:
+    static void onTextureDeleted(unsigned glName);
+    bool hasContext() const;
+    void uploadPixels(Texture2D* texture, int width, int height, const void* pixels);
+    unsigned framebufferFor(Texture2D* target);
+    void pointAttributesAtBatchBuffer();
+
+    GLStateCache m_state;
+    ProgramCache m_programs;
+    unsigned m_contextSerial = 0;
+    unsigned m_vertexBuffer = 0;
+    unsigned m_indexBuffer = 0;
+    int m_maxTextureSize = 0;
+    /// GL texture name → the texture that holds it (textures tell us when they die).
+    std::unordered_map<unsigned, Texture2D*> m_uploaded;
+    /// GL texture name of a render target → its framebuffer object.
+    std::unordered_map<unsigned, unsigned> m_framebuffers;
+};
+
+}  // namespace engine

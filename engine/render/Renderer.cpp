@@ -1,0 +1,174 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "resources/Texture2D.h"
+
+namespace engine {
+namespace {
+
+// Depth range of the 2D projection; nodes keep z = 0, the range only leaves room for vertexZ.
+constexpr float kProjectionDepth = 1024.0f;
+
+Mat4 projectionFor(const Size& space) {
+    return Mat4::orthographic(0, space.width, 0, space.height, -kProjectionDepth, kProjectionDepth);
+}
+
+}  // namespace
+
+void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize) {
+    flush();
+    if (!m_savedTargets.empty()) {
+        log("Renderer: %zu render target(s) still pushed at the start of a frame; dropped",
+            m_savedTargets.size());
+        m_savedTargets.clear();
+    }
+    (void)frameSizePixels;  // the viewport already lies inside it; kept for hosts that letterbox
+    m_stats = FrameStats();
+    m_target = nullptr;
+    m_viewport = {int(std::lround(viewportPixels.origin.x)), int(std::lround(viewportPixels.origin.y)),
+                  int(std::lround(viewportPixels.size.width)), int(std::lround(viewportPixels.size.height))};
+    m_spaceSize = designSize;
+    m_projection = projectionFor(designSize);
+    m_scissors.clear();
+    applyCurrentTarget();
+}
+
+void Renderer::endFrame() { flush(); }
+
+void Renderer::clear(const Color4F& color) {
+    flush();
+    applyClear(color);
+}
+
+void Renderer::queue(const BatchKey& key, std::size_t vertexCount) {
+    if (m_batcher.accepts(key, vertexCount)) return;
+    flush();
+    m_batcher.begin(key);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std::size_t count,
+                         const AffineTransform& modelView, BlendFunc blend, GLProgram* program) {
+    if (count == 0 || !quads) return;
+    if (texture && !prepareTexture(texture)) return;
+    const BatchKey key{texture, program, blend};
+    constexpr std::size_t maxQuadsPerCall = QuadBatcher::kMaxVertices / 4;
+    while (count > 0) {
+        const std::size_t part = std::min(count, maxQuadsPerCall);
+        queue(key, part * 4);
+        m_batcher.addQuads(quads, part, modelView);
+        quads += part;
+        count -= part;
+    }
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, std::size_t vertexCount,
+                             const std::uint16_t* indices, std::size_t indexCount, const AffineTransform& modelView,
+                             BlendFunc blend, GLProgram* program) {
+    indexCount -= indexCount % 3;
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > QuadBatcher::kMaxVertices) {
+        log("Renderer: %zu vertices in one triangle list is more than 16-bit indices reach; not drawn", vertexCount);
+        return;
+    }
+    if (texture && !prepareTexture(texture)) return;
+    queue({texture, program, blend}, vertexCount);
+    m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView);
+}
+
+void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& modelView,
+                             BlendFunc blend) {
+    V3F_C4B_T2F_Quad quad;
+    quad.tl.vertices = {rect.getMinX(), rect.getMaxY(), 0};
+    quad.bl.vertices = {rect.getMinX(), rect.getMinY(), 0};
+    quad.tr.vertices = {rect.getMaxX(), rect.getMaxY(), 0};
+    quad.br.vertices = {rect.getMaxX(), rect.getMinY(), 0};
+    quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = color;
+    queue({nullptr, nullptr, blend}, 4);
+    m_batcher.addQuads(&quad, 1, modelView);
+}
+
+void Renderer::drawCustom(const CustomDrawCommand& command) {
+    for (Texture2D* texture : command.textures) {
+        if (texture && !prepareTexture(texture)) return;
+    }
+    flush();
+    if (submitCustom(command)) {
+        ++m_stats.drawCalls;
+        m_stats.vertices += command.vertexCount;
+    }
+}
+
+void Renderer::flush() {
+    if (m_batcher.isEmpty()) return;
+    if (submitBatch(m_batcher.getKey(), m_batcher.getVertices(), m_batcher.getIndices())) {
+        ++m_stats.drawCalls;
+        m_stats.vertices += unsigned(m_batcher.getVertices().size());
+    }
+    m_batcher.clear();
+}
+
+void Renderer::pushRenderTarget(Texture2D* target) {
+    if (!target) return;
+    flush();
+    m_savedTargets.push_back({m_target, m_viewport, m_spaceSize, m_projection, m_scissors});
+    m_target = target;
+    m_viewport = {0, 0, target->getPixelsWide(), target->getPixelsHigh()};
+    m_spaceSize = Size(float(target->getPixelsWide()), float(target->getPixelsHigh()));
+    m_projection = projectionFor(m_spaceSize);
+    m_scissors.clear();
+    applyCurrentTarget();
+}
+
+void Renderer::popRenderTarget() {
+    if (m_savedTargets.empty()) return;
+    flush();
+    TargetState saved = std::move(m_savedTargets.back());
+    m_savedTargets.pop_back();
+    m_target = saved.target;
+    m_viewport = saved.viewport;
+    m_spaceSize = saved.spaceSize;
+    m_projection = saved.projection;
+    m_scissors = std::move(saved.scissors);
+    applyCurrentTarget();
+}
+
+void Renderer::pushScissor(const Rect& rect) {
+    flush();
+    PixelRect box = toPixels(rect);
+    if (!m_scissors.empty()) {
+        const PixelRect& outer = m_scissors.back();
+        const int x0 = std::max(box.x, outer.x), y0 = std::max(box.y, outer.y);
+        const int x1 = std::min(box.x + box.width, outer.x + outer.width);
+        const int y1 = std::min(box.y + box.height, outer.y + outer.height);
+        box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    m_scissors.push_back(box);
+    applyScissor(&m_scissors.back());
+}
+
+void Renderer::popScissor() {
+    if (m_scissors.empty()) return;
+    flush();
+    m_scissors.pop_back();
+    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back());
+}
+
+Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {
+    const float sx = m_spaceSize.width > 0 ? m_viewport.width / m_spaceSize.width : 0.0f;
+    const float sy = m_spaceSize.height > 0 ? m_viewport.height / m_spaceSize.height : 0.0f;
+    const int x0 = m_viewport.x + int(std::lround(rect.getMinX() * sx));
+    const int y0 = m_viewport.y + int(std::lround(rect.getMinY() * sy));
+    const int x1 = m_viewport.x + int(std::lround(rect.getMaxX() * sx));
+    const int y1 = m_viewport.y + int(std::lround(rect.getMaxY() * sy));
+    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
+void Renderer::applyCurrentTarget() {
+    applyTarget(m_target, m_viewport);
+    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back());
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/Geometry.h"
+#include "render/BlendFunc.h"
+#include "render/Mat4.h"
+#include "render/QuadBatcher.h"
+#include "render/VertexTypes.h"
+
+namespace engine {
+
+class GLProgram;
+class Image;
+class Texture2D;
+
+/// Draw calls and vertices sent since the last beginFrame (after batching).
+struct FrameStats {
+    unsigned drawCalls = 0;
+    unsigned vertices = 0;
+};
+
+/// A draw a node makes with its own program and its own vertex data (masked sprites, particle
+/// buffers). The renderer flushes pending quads, makes `program` current, sets its built-in
+/// matrices for `modelView`, binds the textures and then calls `issue`, which points the
+/// attributes at its data and issues exactly one GL draw. The renderer counts that draw.
+struct CustomDrawCommand {
+    /// Not retained; null means the standard position-texture-colour program.
+    GLProgram* program = nullptr;
+    /// Node space to design units; u_MVPMatrix = projection × modelView.
+    AffineTransform modelView;
+    /// Bound to texture units 0 and 1 (null leaves the unit empty). Not retained. A broken texture
+    /// cancels the draw.
+    Texture2D* textures[2] = {nullptr, nullptr};
+    /// Set the blend function first; when false the current one stays (the state ordinary sprite
+    /// drawing left behind).
+    bool setsBlend = false;
+    BlendFunc blend;
+    /// Vertices the draw sends, for the frame counters.
+    unsigned vertexCount = 0;
+    /// Runs with the program in use, GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound, texture
+    /// unit 0 active and attributes 0..2 (position, colour, texture coordinates) enabled. Whatever
+    /// it enables or binds is forgotten by the renderer afterwards and reset before the next draw.
+    /// Never called by a renderer without GL.
+    std::function<void(GLProgram& program)> issue;
+};
+
+/// Where nodes send what they draw. One frame is beginFrame, any draws, endFrame; draws go to the
+/// current target (the screen, or a texture pushed with pushRenderTarget) in that target's space:
+/// design units with the origin bottom-left and y up on the screen, texels in a render target.
+///
+/// Quads and triangles are transformed on the CPU into target space and batched: consecutive
+/// draws with the same texture, program and blend function become one draw call. A change of
+/// any of those, a custom draw, a target or scissor change, clear and endFrame flush the batch.
+/// Subclasses only submit what this class has batched, so every renderer counts alike.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Starts a frame: zeroes the counters, targets the screen, sets the viewport (pixels, origin
+    /// bottom-left, inside a frame of `frameSizePixels`) and an orthographic projection that maps
+    /// `designSize` (design units) onto it.
+    void beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize);
+    /// Flushes everything pending. The counters keep the frame's totals until the next beginFrame.
+    void endFrame();
+    /// Fills the whole current target (letterbox bars included) with `color`.
+    void clear(const Color4F& color);
+
+    /// Queues `count` quads of `texture` whose vertices are in node space; `modelView` maps them
+    /// to target space. Nothing is drawn for a broken texture. Not retained: the texture must
+    /// live until the end of the frame (the autorelease pool guarantees it for nodes).
+    void drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std::size_t count,
+                   const AffineTransform& modelView, BlendFunc blend, GLProgram* program = nullptr);
+    /// Queues an indexed triangle list (radial timers, fans); see drawQuads. A trailing partial
+    /// triangle is dropped.
+    void drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, std::size_t vertexCount,
+                       const std::uint16_t* indices, std::size_t indexCount, const AffineTransform& modelView,
+                       BlendFunc blend, GLProgram* program = nullptr);
+    /// Queues a flat-coloured rectangle in node space (colour layers, fades). `color` is used as
+    /// given: with straight-alpha blending pass the colour and opacity unmultiplied.
+    void drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& modelView, BlendFunc blend);
+    /// Flushes, then performs a custom draw (see CustomDrawCommand) and counts it as one call.
+    void drawCustom(const CustomDrawCommand& command);
+    /// Sends the pending batch now.
+    void flush();
+
+    /// Draws into `target` until the matching popRenderTarget: viewport is the texture's pixel
+    /// size, space is its texels (origin bottom-left), no scissor. Targets nest. Not retained.
+    void pushRenderTarget(Texture2D* target);
+    /// Back to the previous target with its viewport, projection and scissor. Unbalanced pops are
+    /// ignored.
+    void popRenderTarget();
+    /// Restricts drawing to `rect` (target space), intersected with the current scissor.
+    void pushScissor(const Rect& rect);
+    void popScissor();
+
+    /// Replaces the pixels of `texture` with `image` (premultiplied RGBA8, top row first). For
+    /// textures made in memory, such as rasterised text; make the Texture2D with the image's size
+    /// so that layout and texture coordinates agree. Not retained.
+    virtual void updateTexture(Texture2D* texture, const Image& image) = 0;
+
+    const FrameStats& getFrameStats() const { return m_stats; }
+    /// The current projection (target space to clip space).
+    const Mat4& getProjection() const { return m_projection; }
+    /// Width and height of the current target's space (design units or texels).
+    const Size& getTargetSpaceSize() const { return m_spaceSize; }
+
+protected:
+    /// A viewport or scissor box in whole pixels of the current target.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const PixelRect& o) const {
+            return x == o.x && y == o.y && width == o.width && height == o.height;
+        }
+    };
+
+    /// True when `texture` can be drawn (a GL renderer uploads it on first use here).
+    virtual bool prepareTexture(Texture2D* texture) = 0;
+    /// Draws one batch; false when nothing could be drawn (it is then not counted).
+    virtual bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
+                             const std::vector<std::uint16_t>& indices) = 0;
+    virtual bool submitCustom(const CustomDrawCommand& command) = 0;
+    virtual void applyClear(const Color4F& color) = 0;
+    /// Switches to `target` (null: the screen) with the given viewport.
+    virtual void applyTarget(Texture2D* target, const PixelRect& viewport) = 0;
+    /// Null disables scissoring.
+    virtual void applyScissor(const PixelRect* box) = 0;
+
+private:
+    struct TargetState {
+        Texture2D* target = nullptr;
+        PixelRect viewport;
+        Size spaceSize;
+        Mat4 projection;
+        std::vector<PixelRect> scissors;
+    };
+
+    void queue(const BatchKey& key, std::size_t vertexCount);
+    PixelRect toPixels(const Rect& rect) const;
+    void applyCurrentTarget();
+
+    QuadBatcher m_batcher;
+    FrameStats m_stats;
+    Mat4 m_projection;
+    Size m_spaceSize;
+    PixelRect m_viewport;
+    Texture2D* m_target = nullptr;
+    std::vector<PixelRect> m_scissors;
+    std::vector<TargetState> m_savedTargets;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "resources/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <climits>
+
+#include "base/Log.h"
+#include "resources/FileUtils.h"
+
+namespace engine {
+namespace {
+
+void premultiply(std::vector<std::uint8_t>& pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c) pixels[i + c] = std::uint8_t((pixels[i + c] * alpha + 127) / 255);
+    }
+}
+
+bool sizeAcceptable(int width, int height) {
+    return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide;
+}
+
+}  // namespace
+
+void Image::clear() {
+    m_width = m_height = 0;
+    m_premultiplied = true;
+    m_pixels.clear();
+}
+
+bool Image::initWithFile(const std::string& fullPath) {
+    clear();
+    // FileUtils logs its own line when the file cannot be read.
+    const std::vector<unsigned char> data = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (data.empty()) return false;
+    return initWithData(data.data(), data.size(), fullPath);
+}
+
+bool Image::initWithData(const unsigned char* data, std::size_t size, const std::string& name) {
+    clear();
+    if (!data || size == 0 || size > std::size_t(INT_MAX)) {
+        log("Image %s: no data to decode", name.c_str());
+        return false;
+    }
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) {
+        log("Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        return false;
+    }
+    if (!sizeAcceptable(width, height)) {
+        log("Image %s: %d x %d pixels is outside 1..%d a side", name.c_str(), width, height, kMaxSide);
+        return false;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
+    if (!pixels) {
+        log("Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels.assign(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
+    stbi_image_free(pixels);
+    premultiply(m_pixels);
+    return true;
+}
+
+bool Image::initWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, bool premultiplied) {
+    clear();
+    if (!sizeAcceptable(width, height) || pixels.size() != std::size_t(width) * std::size_t(height) * 4) {
+        log("Image: %d x %d RGBA pixels do not match %zu bytes", width, height, pixels.size());
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_premultiplied = premultiplied;
+    m_pixels = std::move(pixels);
+    return true;
+}
+
+bool Image::readSize(const std::string& fullPath, int* width, int* height) {
+    const std::vector<unsigned char> data = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (data.empty()) return false;
+    int w = 0, h = 0, channels = 0;
+    if (data.size() > std::size_t(INT_MAX) || !stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &channels)) {
+        log("Image %s: cannot read its size (%s)", fullPath.c_str(), stbi_failure_reason());
+        return false;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+bool Image::saveToPNG(const std::string& path) const {
+    if (isEmpty()) {
+        log("Image: nothing to save to %s", path.c_str());
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), m_width, m_height, 4, m_pixels.data(), m_width * 4)) {
+        log("Image: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+Color4B Image::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    const std::size_t i = (std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4;
+    return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3]};
+}
+
+}  // namespace engine

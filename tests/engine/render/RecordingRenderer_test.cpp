@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/AutoreleasePool.h"
+#include "render/GLProgram.h"
+#include "render/Mat4.h"
+#include "render/RecordingRenderer.h"
+#include "resources/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+V3F_C4B_T2F_Quad unitQuad() {
+    V3F_C4B_T2F_Quad quad;
+    quad.tl.vertices = {0, 1, 0};
+    quad.bl.vertices = {0, 0, 0};
+    quad.tr.vertices = {1, 1, 0};
+    quad.br.vertices = {1, 0, 0};
+    return quad;
+}
+
+class RecordingRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        textureA = Texture2D::create("/a.png", 8, 8);
+        textureB = Texture2D::create("/b.png", 8, 8);
+        broken = Texture2D::create("/broken.png", 8, 8);
+        broken->setBroken(true);
+        program = GLProgram::create();  // no context: only its identity matters here
+        renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+    }
+    void TearDown() override { AutoreleasePool::shared().drain(); }
+
+    // One step per letter: A/B quad of texture A/B, a: A blended additively, P: A with its own
+    // program, S: solid rectangle, X: quad of a broken texture, C: custom draw, K: scissor on,
+    // k: scissor off, T: render target pushed, t: popped.
+    void play(const std::string& steps) {
+        const V3F_C4B_T2F_Quad quad = unitQuad();
+        const AffineTransform identity;
+        for (char step : steps) {
+            switch (step) {
+                case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
+                case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
+                case 'a': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additive()); break;
+                case 'P':
+                    renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::alphaPremultiplied(), program);
+                    break;
+                case 'S':
+                    renderer.drawSolidRect(Rect(0, 0, 10, 10), Color4B{255, 0, 0, 255}, identity,
+                                           BlendFunc::alphaNonPremultiplied());
+                    break;
+                case 'X': renderer.drawQuads(broken, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
+                case 'C': {
+                    CustomDrawCommand custom;
+                    custom.textures[0] = textureA;
+                    custom.textures[1] = textureB;
+                    custom.vertexCount = 4;
+                    renderer.drawCustom(custom);
+                    break;
+                }
+                case 'K': renderer.pushScissor(Rect(0, 0, 100, 100)); break;
+                case 'k': renderer.popScissor(); break;
+                case 'T': renderer.pushRenderTarget(textureB); break;
+                case 't': renderer.popRenderTarget(); break;
+                default: FAIL() << "unknown step " << step;
+            }
+        }
+        renderer.endFrame();
+    }
+
+    RecordingRenderer renderer;
+    Texture2D* textureA = nullptr;
+    Texture2D* textureB = nullptr;
+    Texture2D* broken = nullptr;
+    GLProgram* program = nullptr;
+};
+
+TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBlend) {
+    struct Case {
+        const char* steps;
+        unsigned drawCalls;
+        unsigned vertices;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"AAAAA", 1, 20},       // one texture: one call
+        {"ABAB", 4, 16},        // alternating textures: a call each
+        {"AABB", 2, 16},
+        {"AaA", 3, 12},         // a blend change splits
+        {"AAPPA", 3, 20},       // so does a program change
+        {"AACAA", 3, 20},       // a custom draw flushes and counts as one call
+        {"SSS", 1, 12},         // colour rectangles batch together
+        {"ASA", 3, 12},
+        {"AXA", 1, 8},          // a broken texture draws nothing and splits nothing
+        {"AKAkA", 3, 12},       // scissor changes split
+        {"ATAtA", 3, 12},       // so do render targets
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        renderer.clearRecord();
+        renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+        play(c.steps);
+        EXPECT_EQ(renderer.getFrameStats().drawCalls, c.drawCalls);
+        EXPECT_EQ(renderer.getFrameStats().vertices, c.vertices);
+        EXPECT_EQ(renderer.getDrawCalls().size(), c.drawCalls);
+    }
+}
+
+TEST_F(RecordingRendererTest, RecordsTransformedVerticesAndTheKeyOfEachCall) {
+    V3F_C4B_T2F_Quad quad = unitQuad();
+    quad.tl.colors = {10, 20, 30, 40};
+    quad.tl.texCoords = {0.25f, 0.5f};
+    const AffineTransform moved = AffineTransform::scale(10, 20).concat(AffineTransform::translation(100, 50));
+    renderer.drawQuads(textureA, &quad, 1, moved, BlendFunc::additive());
+    renderer.endFrame();
+
+    const auto calls = renderer.getDrawCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    const auto& call = *calls[0];
+    EXPECT_EQ(call.key.texture, textureA);
+    EXPECT_EQ(call.key.blend, BlendFunc::additive());
+    ASSERT_EQ(call.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(call.vertices[0].vertices.x, 100);  // top-left (0, 1) → (100, 70)
+    EXPECT_FLOAT_EQ(call.vertices[0].vertices.y, 70);
+    EXPECT_FLOAT_EQ(call.vertices[3].vertices.x, 110);  // bottom-right (1, 0) → (110, 50)
+    EXPECT_FLOAT_EQ(call.vertices[3].vertices.y, 50);
+    EXPECT_EQ(call.vertices[0].colors, (Color4B{10, 20, 30, 40}));
+    EXPECT_FLOAT_EQ(call.vertices[0].texCoords.u, 0.25f);
+    EXPECT_EQ(call.indices, (std::vector<std::uint16_t>{0, 1, 2, 3, 2, 1}));
+}
+
+TEST_F(RecordingRendererTest, SplitsBatchesThatOutgrowSixteenBitIndices) {
+    std::vector<V3F_C4B_T2F_Quad> quads(20000, unitQuad());
+    renderer.drawQuads(textureA, quads.data(), quads.size(), AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getFrameStats().drawCalls, 2u);
+    EXPECT_EQ(renderer.getFrameStats().vertices, 80000u);
+    for (const auto* call : renderer.getDrawCalls()) {
+        for (std::uint16_t index : call->indices) ASSERT_LT(index, call->vertices.size());
+    }
+}
+
+TEST_F(RecordingRendererTest, CountersStartAgainEachFrame) {
+    play("AB");
+    EXPECT_EQ(renderer.getFrameStats().drawCalls, 2u);
+    renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+    EXPECT_EQ(renderer.getFrameStats().drawCalls, 0u);
+    play("A");
+    EXPECT_EQ(renderer.getFrameStats().drawCalls, 1u);
+}
+
+TEST_F(RecordingRendererTest, ScissorBoxesArePixelsOfTheViewportAndNest) {
+    // A 640 × 960 design shown at half size with a 10 px bar at the bottom.
+    renderer.clearRecord();
+    renderer.beginFrame(Size(320, 490), Rect(0, 10, 320, 480), Size(640, 960));
+    renderer.pushScissor(Rect(100, 200, 300, 400));
+    renderer.pushScissor(Rect(0, 0, 200, 1000));
+    renderer.popScissor();
+    renderer.popScissor();
+    std::vector<std::vector<int>> boxes;
+    for (const auto& command : renderer.getCommands()) {
+        if (command.kind != RecordingRenderer::Command::Kind::Scissor) continue;
+        if (command.scissorEnabled) {
+            boxes.push_back({command.scissor[0], command.scissor[1], command.scissor[2], command.scissor[3]});
+        } else {
+            boxes.push_back({});
+        }
+    }
+    const std::vector<std::vector<int>> expected = {
+        {50, 110, 150, 200},  // (100, 200, 300, 400) halved, lifted by the bar
+        {50, 110, 50, 200},   // clipped by the outer box
+        {50, 110, 150, 200},
+        {},
+    };
+    EXPECT_EQ(boxes, expected);
+}
+
+TEST_F(RecordingRendererTest, RenderTargetsUseTexelSpaceAndRestoreTheScreen) {
+    const Mat4 screen = renderer.getProjection();
+    renderer.pushRenderTarget(textureB);
+    EXPECT_EQ(renderer.getTargetSpaceSize(), Size(8, 8));
+    const Point corner = renderer.getProjection().transformPoint(Point(8, 8));
+    EXPECT_FLOAT_EQ(corner.x, 1.0f);
+    EXPECT_FLOAT_EQ(corner.y, 1.0f);
+    renderer.clear(Color4F{0, 1, 0, 1});
+    renderer.popRenderTarget();
+    renderer.popRenderTarget();  // unbalanced: ignored
+    EXPECT_EQ(renderer.getTargetSpaceSize(), Size(320, 480));
+    EXPECT_EQ(std::memcmp(renderer.getProjection().m, screen.m, sizeof screen.m), 0);
+
+    std::vector<Texture2D*> targets;
+    for (const auto& command : renderer.getCommands()) {
+        if (command.kind == RecordingRenderer::Command::Kind::Target) targets.push_back(command.target);
+    }
+    EXPECT_EQ(targets, (std::vector<Texture2D*>{textureB, nullptr}));
+}
+
+TEST(Mat4, OrthographicProjectionMapsTheDesignAreaOntoClipSpace) {
+    const Mat4 projection = Mat4::orthographic(0, 640, 0, 960, -1024, 1024);
+    const Point origin = projection.transformPoint(Point(0, 0));
+    const Point centre = projection.transformPoint(Point(320, 480));
+    const Point corner = (projection * Mat4::fromAffine(AffineTransform::translation(640, 960))).transformPoint(Point(0, 0));
+    EXPECT_FLOAT_EQ(origin.x, -1);
+    EXPECT_FLOAT_EQ(origin.y, -1);
+    EXPECT_NEAR(centre.x, 0, 1e-6);
+    EXPECT_NEAR(centre.y, 0, 1e-6);
+    EXPECT_FLOAT_EQ(corner.x, 1);
+    EXPECT_FLOAT_EQ(corner.y, 1);
+}
+
+}  // namespace

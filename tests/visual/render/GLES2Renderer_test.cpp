@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "platform/HeadlessGLContext.h"
+#include "platform/SdlWindowContext.h"
+#include "render/GLES2Renderer.h"
+#include "render/GLProgram.h"
+#include "resources/Image.h"
+#include "resources/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kFrame = 64;
+
+// Reads as "close enough": blending rounds differently on different GPUs.
+::testing::AssertionResult near(const Color4B& got, const Color4B& want, int tolerance = 2) {
+    const int d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
+    for (int v : d) {
+        if (v > tolerance || v < -tolerance) {
+            return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                                 << ", " << int(got.a) << ") want (" << int(want.r) << ", "
+                                                 << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+V3F_C4B_T2F_Quad quadOf(const Rect& r, Tex2F tl, Tex2F br, Color4B color = {255, 255, 255, 255}) {
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {{r.getMinX(), r.getMaxY(), 0}, color, {tl.u, tl.v}};
+    quad.bl = {{r.getMinX(), r.getMinY(), 0}, color, {tl.u, br.v}};
+    quad.tr = {{r.getMaxX(), r.getMaxY(), 0}, color, {br.u, tl.v}};
+    quad.br = {{r.getMaxX(), r.getMinY(), 0}, color, {br.u, br.v}};
+    return quad;
+}
+
+class GLES2RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = HeadlessGLContext::create(kFrame, kFrame);
+        ASSERT_NE(context, nullptr);
+        renderer = std::make_unique<GLES2Renderer>();
+        char pattern[] = "/tmp/kelvane-render-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        AutoreleasePool::shared().drain();
+        renderer.reset();
+        context.reset();
+        for (const std::string& file : written) std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+
+    /// A texture from a PNG holding these straight-alpha pixels.
+    Texture2D* textureFromPixels(const char* name, int width, int height, std::vector<std::uint8_t> straight) {
+        Image image;
+        EXPECT_TRUE(image.initWithRGBA(width, height, std::move(straight), false));
+        const std::string file = dir + "/" + name;
+        written.push_back(file);
+        EXPECT_TRUE(image.saveToPNG(file));
+        return Texture2D::create(file, width, height);
+    }
+    /// One pixel per design unit, over the whole frame.
+    void beginFrame() { renderer->beginFrame(Size(kFrame, kFrame), Rect(0, 0, kFrame, kFrame), Size(kFrame, kFrame)); }
+    /// The pixel at design point (x, y) of the last frame (y up).
+    Color4B pixelAt(const Image& frame, int x, int y) const { return frame.getPixel(x, kFrame - 1 - y); }
+
+    std::unique_ptr<HeadlessGLContext> context;
+    std::unique_ptr<GLES2Renderer> renderer;
+    std::string dir;
+    std::vector<std::string> written;
+    std::vector<std::string> lines;
+};
+
+TEST_F(GLES2RendererTest, ClearsAndFillsAColouredRectangleInsideTheLetterboxedViewport) {
+    // A 32 × 16 design shown at twice its size between two 16 px bars.
+    renderer->beginFrame(Size(kFrame, kFrame), Rect(0, 16, 64, 32), Size(32, 16));
+    renderer->clear(Color4F{0, 0, 1, 1});
+    renderer->drawSolidRect(Rect(0, 0, 16, 16), Color4B{255, 0, 0, 255}, AffineTransform(),
+                            BlendFunc::alphaNonPremultiplied());
+    renderer->drawSolidRect(Rect(16, 0, 8, 8), Color4B{255, 255, 255, 128}, AffineTransform(),
+                            BlendFunc::alphaNonPremultiplied());
+    renderer->endFrame();
+    const Image frame = context->readPixels();
+    ASSERT_EQ(frame.getWidth(), kFrame);
+
+    EXPECT_TRUE(near(pixelAt(frame, 10, 20), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 31, 47), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 40, 20), {128, 128, 255, 191}));  // half white over blue (alpha blends too)
+    EXPECT_TRUE(near(pixelAt(frame, 40, 40), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 10, 5), {0, 0, 255, 255}));   // the bottom bar
+    EXPECT_TRUE(near(pixelAt(frame, 10, 60), {0, 0, 255, 255}));  // the top bar
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
+    EXPECT_EQ(renderer->getFrameStats().vertices, 8u);
+}
+
+TEST_F(GLES2RendererTest, DrawsATexturedQuadWithPremultipliedAlphaBlending) {
+    // Top row: opaque red, half-transparent white; bottom row: transparent green, opaque blue.
+    Texture2D* texture =
+        textureFromPixels("quad.png", 2, 2, {255, 0, 0, 255, 255, 255, 255, 128, 0, 255, 0, 0, 0, 0, 255, 255});
+    beginFrame();
+    renderer->clear(Color4F{0.5f, 0.5f, 0.5f, 1});
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 0}, {1, 1});
+    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(16, 16), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(100, 100), BlendFunc::alphaPremultiplied());
+    renderer->endFrame();
+    const Image frame = context->readPixels();
+
+    EXPECT_NE(texture->getGLName(), 0u);
+    EXPECT_TRUE(near(pixelAt(frame, 20, 44), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 44, 44), {192, 192, 192, 255}));  // 128 + 128 × (1 − 0.5)
+    EXPECT_TRUE(near(pixelAt(frame, 20, 20), {128, 128, 128, 255}));  // transparent: background stays
+    EXPECT_TRUE(near(pixelAt(frame, 44, 20), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 8, 8), {128, 128, 128, 255}));
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);  // the off-screen copy joined the batch
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(GLES2RendererTest, TwoTextureCustomProgramMasksTheSpriteAndCountsOneCall) {
+    const char* vertexSource = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec2 a_texCoord2;
+uniform mat4 u_MVPMatrix;
+varying vec2 v_texCoord;
+varying vec2 v_texCoord2;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+    v_texCoord2 = a_texCoord2;
+}
+)";
+    const char* fragmentSource = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec2 v_texCoord2;
+uniform sampler2D u_texture;
+uniform sampler2D t_BackTexture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * texture2D(t_BackTexture, v_texCoord2).a;
+}
+)";
+    GLProgram* program = GLProgram::create();
+    ASSERT_TRUE(program->initWithSources("Mask", vertexSource, fragmentSource));
+    program->bindAttribLocation("a_texCoord2", 3);
+    ASSERT_TRUE(program->link());
+    program->updateUniforms();
+    const int backLocation = program->getUniformLocation("t_BackTexture");
+    ASSERT_GE(backLocation, 0);
+
+    Texture2D* front = textureFromPixels("front.png", 1, 1, {255, 0, 0, 255});
+    // The mask: opaque on the left, transparent on the right.
+    Texture2D* back = textureFromPixels("back.png", 2, 1, {255, 255, 255, 255, 255, 255, 255, 0});
+    Texture2D* sprite = textureFromPixels("sprite.png", 1, 1, {0, 255, 0, 255});
+
+    beginFrame();
+    renderer->clear(Color4F{0, 0, 1, 1});
+    const V3F_C4B_T2F_Quad plain = quadOf(Rect(0, 0, 8, 8), {0, 0}, {1, 1});
+    renderer->drawQuads(sprite, &plain, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+
+    // The masked quad, as a node would hold it, in node space (placed by the model-view).
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 0}, {1, 1});
+    const GLfloat maskCoords[8] = {0, 0, 0, 1, 1, 0, 1, 1};  // tl, bl, tr, br
+    bool issued = false;
+    CustomDrawCommand command;
+    command.program = program;
+    command.modelView = AffineTransform::translation(16, 16);
+    command.textures[0] = front;
+    command.textures[1] = back;
+    command.vertexCount = 4;
+    command.issue = [&](GLProgram& used) {
+        issued = true;
+        used.setUniformInt(backLocation, 1);
+        const auto* base = reinterpret_cast<const char*>(&quad);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, base + kVertexPositionOffset);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexStride, base + kVertexTexCoordOffset);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride, base + kVertexColorOffset);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, maskCoords);
+        glEnableVertexAttribArray(3);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    };
+    renderer->drawCustom(command);
+    // Ordinary drawing afterwards must not trip over the node's attribute 3.
+    const V3F_C4B_T2F_Quad after = quadOf(Rect(56, 56, 8, 8), {0, 0}, {1, 1});
+    renderer->drawQuads(sprite, &after, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->endFrame();
+    const Image frame = context->readPixels();
+
+    EXPECT_TRUE(issued);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(near(pixelAt(frame, 20, 30), {255, 0, 0, 255}));  // left half: red through the mask
+    EXPECT_TRUE(near(pixelAt(frame, 44, 30), {0, 0, 255, 255}));  // right half: masked away
+    EXPECT_TRUE(near(pixelAt(frame, 4, 4), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 60, 60), {0, 255, 0, 255}));
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 3u);
+    EXPECT_EQ(renderer->getFrameStats().vertices, 12u);
+}
+
+TEST_F(GLES2RendererTest, RenderTargetIsDrawnIntoThenShown) {
+    Texture2D* target = Texture2D::create("", 16, 16);
+    beginFrame();
+    renderer->clear(Color4F{0, 0, 0, 1});
+    renderer->pushRenderTarget(target);
+    renderer->clear(Color4F{0, 1, 0, 1});
+    renderer->drawSolidRect(Rect(0, 0, 8, 8), Color4B{255, 0, 0, 255}, AffineTransform(), BlendFunc::disabled());
+    renderer->popRenderTarget();
+    // A render target's rows run bottom-up: v = 0 is its bottom edge.
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 1}, {1, 0});
+    renderer->drawQuads(target, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->endFrame();
+    const Image frame = context->readPixels();
+
+    EXPECT_TRUE(near(pixelAt(frame, 6, 6), {255, 0, 0, 255}));   // bottom-left quarter
+    EXPECT_TRUE(near(pixelAt(frame, 26, 6), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 6, 26), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 48, 48), {0, 0, 0, 255}));   // the screen kept its own clear
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
+}
+
+TEST_F(GLES2RendererTest, ShaderThatFailsToCompileLogsAndDrawsNothing) {
+    GLProgram* program = GLProgram::createWithSources("Broken", "void main() { gl_Position = undefined; }",
+                                                      "void main() { gl_FragColor = vec4(1.0); }");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Broken"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("undefined"), std::string::npos) << lines[0];  // GL's own reason
+    EXPECT_FALSE(program->isUsable());
+    EXPECT_EQ(program->getUniformLocation(GLProgram::kUniformMVPMatrix), -1);
+
+    Texture2D* texture = textureFromPixels("white.png", 1, 1, {255, 255, 255, 255});
+    beginFrame();
+    renderer->clear(Color4F{0, 0, 1, 1});
+    bool issued = false;
+    CustomDrawCommand command;
+    command.program = program;
+    command.textures[0] = texture;
+    command.issue = [&](GLProgram&) { issued = true; };
+    renderer->drawCustom(command);
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied(), program);
+    renderer->endFrame();
+
+    EXPECT_FALSE(issued);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 0u);
+    EXPECT_TRUE(near(pixelAt(context->readPixels(), 32, 32), {0, 0, 255, 255}));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(GLES2RendererTest, UndecodableTextureIsMarkedBrokenOnceAndDrawsNothing) {
+    const std::string file = dir + "/bad.png";
+    written.push_back(file);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not an image", f);
+    std::fclose(f);
+    Texture2D* texture = Texture2D::create(file, 4, 4);
+    beginFrame();
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->endFrame();
+    EXPECT_TRUE(texture->isBroken());
+    EXPECT_EQ(texture->getGLName(), 0u);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file), std::string::npos);
+}
+
+TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheRenderer) {
+    Texture2D* texture = textureFromPixels("kept.png", 1, 1, {255, 255, 255, 255});
+    texture->retain();
+    Texture2D* dropped = textureFromPixels("dropped.png", 1, 1, {255, 255, 255, 255});
+    beginFrame();
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 8, 8), {0, 0}, {1, 1});
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(dropped, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->endFrame();
+    const GLuint droppedName = dropped->getGLName();
+    ASSERT_NE(droppedName, 0u);
+    AutoreleasePool::shared().drain();
+    EXPECT_FALSE(glIsTexture(droppedName));
+
+    const GLuint keptName = texture->getGLName();
+    renderer.reset();
+    EXPECT_EQ(texture->getGLName(), 0u);  // a later renderer uploads it afresh
+    EXPECT_FALSE(glIsTexture(keptName));
+    texture->release();
+}
+
+TEST(SdlWindowContext, OffscreenWindowGivesAGLES2ContextThatDraws) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<SdlWindowContext> window = SdlWindowContext::create("test", 48, 80, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->getFrameWidth(), 48);
+    EXPECT_GT(window->getFrameHeight(), window->getFrameWidth());  // stays portrait when fitted
+    {
+        GLES2Renderer renderer;
+        const Size frame(float(window->getFrameWidth()), float(window->getFrameHeight()));
+        renderer.beginFrame(frame, Rect(Point(), frame), frame);
+        renderer.clear(Color4F{1, 0, 0, 1});
+        renderer.drawSolidRect(Rect(0, 0, frame.width / 2, frame.height), Color4B{0, 255, 0, 255},
+                               AffineTransform(), BlendFunc::disabled());
+        renderer.endFrame();
+        const Image pixels = window->readPixels();
+        ASSERT_FALSE(pixels.isEmpty());
+        EXPECT_TRUE(near(pixels.getPixel(2, 2), {0, 255, 0, 255}));
+        EXPECT_TRUE(near(pixels.getPixel(pixels.getWidth() - 2, 2), {255, 0, 0, 255}));
+    }
+    window->present();
+    AutoreleasePool::shared().drain();
+}
+
+}  // namespace
