@@ -1,6 +1,7 @@
 #include "nodes/LayerColor.h"
 
 #include "core/Director.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
@@ -27,8 +28,15 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     return true;
 }
 
-void LayerColor::draw(Renderer&, const AffineTransform&) {
-    // Filled by the GL renderer: the content rectangle in the displayed colour and opacity.
+void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
+    const std::uint8_t opacity = getDisplayedOpacity();
+    // A fade layer waits at opacity 0 for most of its life; a blended full-screen quad that
+    // changes nothing is the most expensive thing a software GPU can be asked to draw.
+    if (opacity == 0) return;
+    const Color3B& color = getDisplayedColor();
+    const Size& size = getContentSize();
+    renderer.drawSolidRect(Rect(0, 0, size.width, size.height), Color4B{color.r, color.g, color.b, opacity},
+                           transform, BlendFunc::alphaNonPremultiplied());
 }
 
 }  // namespace engine

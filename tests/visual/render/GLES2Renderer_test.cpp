@@ -303,6 +303,10 @@ TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheR
 
 TEST(SdlWindowContext, OffscreenWindowGivesAGLES2ContextThatDraws) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // SDL terminates its EGL display on the way out, which unloads Mesa's driver; the headless
+    // display is never terminated, so it keeps the driver loaded and LeakSanitizer can still
+    // name (and suppress) the driver's own leaks.
+    std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
     std::unique_ptr<SdlWindowContext> window = SdlWindowContext::create("test", 48, 80, true);
     ASSERT_NE(window, nullptr);
     EXPECT_LE(window->getFrameWidth(), 48);
