@@ -21,6 +21,7 @@ namespace {
 // Real files nest three or four levels; the bound only stops a hostile file from exhausting
 // the stack.
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kIndexedDictionarySize = 16;
 
 const PlistValue& noneValue() {
     static const PlistValue none;
@@ -163,12 +164,23 @@ private:
             if (!child || std::strcmp(child.name(), "key") == 0) return fail("key \"" + key + "\" has no value");
             PlistValue value;
             if (!read(child, depth + 1, value)) return false;
-            // A repeated key replaces the earlier value, as the format's own readers do.
-            auto found = indexOfKey.find(key);
-            if (found != indexOfKey.end()) {
-                out.m_items[found->second] = std::move(value);
+            // A repeated key replaces the earlier value, as the format's own readers do. Small
+            // dictionaries (a frame's handful of keys) are searched in place; large ones (a
+            // sheet's frames) get an index.
+            std::size_t existing = out.m_keys.size();
+            if (out.m_keys.size() < kIndexedDictionarySize) {
+                for (std::size_t i = 0; i < out.m_keys.size(); ++i)
+                    if (out.m_keys[i] == key) existing = i;
             } else {
-                indexOfKey.emplace(key, out.m_items.size());
+                if (indexOfKey.empty())
+                    for (std::size_t i = 0; i < out.m_keys.size(); ++i) indexOfKey.emplace(out.m_keys[i], i);
+                auto found = indexOfKey.find(key);
+                if (found != indexOfKey.end()) existing = found->second;
+            }
+            if (existing < out.m_keys.size()) {
+                out.m_items[existing] = std::move(value);
+            } else {
+                if (!indexOfKey.empty()) indexOfKey.emplace(key, out.m_items.size());
                 out.m_keys.push_back(std::move(key));
                 out.m_items.push_back(std::move(value));
             }

@@ -89,6 +89,17 @@ TEST(Plist, RepeatedKeyReplacesTheValueInItsFirstPlace) {
     ASSERT_EQ(root.size(), 2u);
     EXPECT_EQ(root.keyAt(0), "a");
     EXPECT_EQ(root["a"].asInt(), 3);
+
+    // The same in a dictionary as large as a sheet's frame list.
+    std::string entries;
+    for (int i = 0; i < 40; ++i) entries += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    entries += "<key>k3</key><integer>300</integer><key>k39</key><integer>3900</integer><key>new</key><true/>";
+    PlistValue large = parse(wrap("<dict>" + entries + "</dict>"));
+    ASSERT_EQ(large.size(), 41u);
+    EXPECT_EQ(large["k3"].asInt(), 300);
+    EXPECT_EQ(large["k39"].asInt(), 3900);
+    EXPECT_EQ(large.keyAt(3), "k3");
+    EXPECT_EQ(large.keyAt(40), "new");
 }
 
 TEST(Plist, ConvertsBetweenScalarTypes) {
