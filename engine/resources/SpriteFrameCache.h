@@ -22,9 +22,9 @@ public:
     /// Loads every frame of the sheet `plistName` (resolved through FileUtils). The texture is
     /// the sheet's `metadata.textureFileName` (looked for beside the sheet first), or the sheet's
     /// own name with ".png" when it gives none. A frame name already cached is replaced. Loading a
-    /// sheet that is loaded already does nothing. Returns false, with one log line naming the
-    /// sheet, when it is missing, malformed or its texture cannot be loaded; frames that are
-    /// themselves malformed are skipped with a line each.
+    /// sheet that is loaded already does nothing. Returns false, loading nothing, with one log line
+    /// naming the sheet (or its texture) when the sheet is missing or malformed or its texture
+    /// cannot be loaded; frames that are themselves malformed are skipped with a line each.
     bool addSpriteFramesWithFile(const std::string& plistName);
     /// The same, with the texture image named by the caller.
     bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName);
