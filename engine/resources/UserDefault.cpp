@@ -205,19 +205,11 @@ bool UserDefault::flush() {
     bool damaged = false;
     if (writeDirtyEntries(reason, damaged)) return true;
     if (damaged) {
-        // The file went bad while we had it open. Everything it held is in memory too, so move
-        // it aside and write all of it into a fresh file.
+        // The file went bad while we had it open. Everything it held is in memory too, so it
+        // all goes into a fresh file.
         close();
-        std::string aside;
-        std::string moveReason;
-        if (moveAside(m_path, aside, moveReason)) {
-            log("UserDefault: %s is damaged (%s); moved it to %s and writing a fresh store", m_path.c_str(),
-                reason.c_str(), aside.c_str());
-            for (auto& item : m_entries) item.second.dirty = true;
-            if (open() && writeDirtyEntries(reason, damaged)) return true;
-        } else {
-            reason += "; cannot move it aside: " + moveReason;
-        }
+        if (!setDamagedFileAside(reason, "writing what memory holds to a fresh store") || !open()) return false;
+        if (writeDirtyEntries(reason, damaged)) return true;
     }
     log("UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
         reason.c_str());
@@ -233,20 +225,28 @@ bool UserDefault::open() {
     std::string reason;
     OpenResult result = openFile(reason);
     if (result == OpenResult::Damaged) {
-        std::string aside;
-        std::string moveReason;
-        if (!moveAside(m_path, aside, moveReason)) {
-            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
-                m_path.c_str(), reason.c_str(), moveReason.c_str());
-            return false;
-        }
-        log("UserDefault: %s is damaged (%s); moved it to %s and starting from defaults", m_path.c_str(),
-            reason.c_str(), aside.c_str());
+        if (!setDamagedFileAside(reason, "starting from defaults")) return false;
         result = openFile(reason);
     }
     if (result == OpenResult::Ready) return true;
     log("UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
     return false;
+}
+
+bool UserDefault::setDamagedFileAside(const std::string& reason, const char* whatNext) {
+    std::string aside;
+    std::string moveReason;
+    if (!moveAside(m_path, aside, moveReason)) {
+        log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
+            m_path.c_str(), reason.c_str(), moveReason.c_str());
+        return false;
+    }
+    log("UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
+        whatNext);
+    // Whatever memory holds (values set while the file was out of reach, or read from it before
+    // it went bad) belongs in the fresh file.
+    for (auto& item : m_entries) item.second.dirty = true;
+    return true;
 }
 
 UserDefault::OpenResult UserDefault::openFile(std::string& reason) {
@@ -267,8 +267,10 @@ UserDefault::OpenResult UserDefault::openFile(std::string& reason) {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool fresh = false;
     OpenResult result = checkSchema(fresh, reason);
+    // Values are read before anything is written, so that a store we may read but not write
+    // (a read-only file) still gives the player's progress; its flushes then fail and retry.
+    if (result == OpenResult::Ready && !fresh) result = loadEntries(reason);
     if (result == OpenResult::Ready) result = prepareFile(fresh, reason);
-    if (result == OpenResult::Ready) result = loadEntries(reason);
     if (result != OpenResult::Ready) {
         close();
         return result;

@@ -72,6 +72,7 @@ private:
     void set(const std::string& key, Entry entry);
     const Entry* find(const std::string& key, bool wantText) const;
     bool open();
+    bool setDamagedFileAside(const std::string& reason, const char* whatNext);
     OpenResult openFile(std::string& reason);
     OpenResult checkSchema(bool& fresh, std::string& reason);
     OpenResult prepareFile(bool fresh, std::string& reason);

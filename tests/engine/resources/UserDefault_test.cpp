@@ -214,6 +214,28 @@ TEST_F(UserDefaultTest, DamagedFileIsMovedAsideUnchangedAndTheStoreStartsAfresh)
     }
 }
 
+TEST_F(UserDefaultTest, EntriesOfTypesWeNeverWriteAreSkippedWithOneLogLine) {
+    {
+        UserDefault store(m_path);
+        store.setIntegerForKey("coinsCount", 20);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO defaults VALUES ('real', 1.5), ('blob', x'00'), ('null', NULL),"
+                           " ('huge', 4000000000), (x'01', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    UserDefault store(m_path);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("5 unreadable"), std::string::npos) << m_log[0];
+    EXPECT_EQ(store.getIntegerForKey("coinsCount", 0), 20);
+    for (const char* key : {"real", "blob", "null", "huge"}) EXPECT_EQ(store.getIntegerForKey(key, -7), -7) << key;
+    EXPECT_FALSE(exists(m_path + ".damaged-1"));
+}
+
 TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsEachFailedFlush) {
     writeBytes(m_dir + "/plain-file", "x");
     std::filesystem::create_directory(m_dir + "/folder");
@@ -247,6 +269,36 @@ TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsEachFailedFlus
         EXPECT_TRUE(store.flush());
     }
     EXPECT_EQ(UserDefault(later).getIntegerForKey("coinsCount", 0), 42);
+}
+
+TEST_F(UserDefaultTest, FileDamagedWhileOpenIsMovedAsideAndRewrittenFromMemory) {
+    UserDefault store(m_path);
+    for (int i = 0; i < 50; ++i) store.setIntegerForKey("scoreValue" + std::to_string(i), i);
+    ASSERT_TRUE(store.flush());
+    // Another connection commits and checkpoints, so the store has to read the file again on
+    // its next write; then the file is overwritten in place, as a failing disk or a stray
+    // program would.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO defaults VALUES ('k', 5); PRAGMA wal_checkpoint(TRUNCATE);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const std::string garbage(readBytes(m_path).size(), 'Z');
+    {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+
+    store.setIntegerForKey("lastLevel", 12);
+    EXPECT_TRUE(store.flush());
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("damaged"), std::string::npos) << m_log[0];
+    EXPECT_EQ(readBytes(m_path + ".damaged-1"), garbage);
+    UserDefault reopened(m_path);
+    EXPECT_EQ(reopened.getIntegerForKey("scoreValue7", -1), 7);
+    EXPECT_EQ(reopened.getIntegerForKey("lastLevel", -1), 12);
+    EXPECT_EQ(m_log.size(), 1u);
 }
 
 // Several keys set to one generation number and committed together, over and over, by a child
