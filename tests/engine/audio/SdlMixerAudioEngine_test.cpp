@@ -5,8 +5,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -108,6 +113,78 @@ TEST_F(SdlMixerTest, FileThatDoesNotDecodeFailsWithALogLine) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("broken.wav"), std::string::npos) << log[0];
+}
+
+// SDL's disk driver writes what the mixer outputs to a file; with no delay it mixes as fast as it
+// can, so a test can hear an effect without waiting for it in real time.
+class MixedOutputTest : public AudioFilesTest {
+protected:
+    void SetUp() override {
+        AudioFilesTest::SetUp();
+        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        AudioFilesTest::TearDown();
+    }
+
+    static constexpr std::uintmax_t kFrameBytes = 4;  // the engine opens 16-bit stereo
+    static constexpr std::uintmax_t kSkipBytes = 64 * 1024;
+    static constexpr std::uintmax_t kWindowBytes = 256 * 1024;
+
+    // Plays the tone looping with `pan` on a fresh device and returns stereo frames mixed after
+    // the effect started.
+    std::vector<Sint16> mixedWithPan(float pan, const std::string& name) {
+        const std::string output = folder + "/" + name + ".raw";
+        ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        std::unique_ptr<AudioEngine> audio = SdlMixerAudioEngine::create();
+        if (!dynamic_cast<SdlMixerAudioEngine*>(audio.get())) return {};
+        audio->playEffect("tone.wav", true, 1.0f, pan);
+        // Everything mixed from here on holds the effect, but for the buffer that may have been
+        // in the mixer's hands while it started.
+        std::uintmax_t start = std::filesystem::file_size(output) + kSkipBytes;
+        start -= start % kFrameBytes;  // keep left samples at even indices
+        while (std::filesystem::file_size(output) < start + kWindowBytes) {
+        }
+        audio.reset();
+        std::ifstream in(output, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(start));
+        std::vector<Sint16> samples(kWindowBytes / sizeof(Sint16));
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(kWindowBytes));
+        return samples;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(MixedOutputTest, PanSendsAnEffectToOneSide) {
+    const struct {
+        const char* name;
+        float pan;
+        bool leftHeard;
+        bool rightHeard;
+    } cases[] = {{"left", -1.0f, true, false}, {"centre", 0.0f, true, true}, {"right", 1.0f, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Sint16> frames = mixedWithPan(c.pan, c.name);
+        ASSERT_FALSE(frames.empty()) << (log.empty() ? "" : log.front());
+        int peak[2] = {0, 0};
+        for (std::size_t i = 0; i < frames.size(); ++i) peak[i % 2] = std::max(peak[i % 2], std::abs(int(frames[i])));
+        EXPECT_EQ(peak[0] > 1000, c.leftHeard) << "left peak " << peak[0];
+        EXPECT_EQ(peak[1] > 1000, c.rightHeard) << "right peak " << peak[1];
+    }
 }
 
 TEST_F(AudioFilesTest, WithoutASoundDeviceTheMixerLogsAndPlaysSilently) {
