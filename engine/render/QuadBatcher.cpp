@@ -13,8 +13,8 @@ V3F_C4B_T2F transformed(const V3F_C4B_T2F& v, const AffineTransform& t) {
 }  // namespace
 
 void QuadBatcher::addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, const AffineTransform& transform) {
-    m_vertices.reserve(m_vertices.size() + count * 4);
-    m_indices.reserve(m_indices.size() + count * 6);
+    // No reserve here: one quad at a time is the common case, and reserving exactly what is
+    // needed each call would defeat the vectors' geometric growth.
     for (std::size_t i = 0; i < count; ++i) {
         const auto first = static_cast<std::uint16_t>(m_vertices.size());
         m_vertices.push_back(transformed(quads[i].tl, transform));
@@ -34,9 +34,7 @@ void QuadBatcher::addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, con
 void QuadBatcher::addTriangles(const V3F_C4B_T2F* vertices, std::size_t vertexCount, const std::uint16_t* indices,
                                std::size_t indexCount, const AffineTransform& transform) {
     const std::size_t base = m_vertices.size();
-    m_vertices.reserve(base + vertexCount);
     for (std::size_t i = 0; i < vertexCount; ++i) m_vertices.push_back(transformed(vertices[i], transform));
-    m_indices.reserve(m_indices.size() + indexCount);
     for (std::size_t i = 0; i < indexCount; ++i) {
         // An index past the caller's vertices would read outside the vertex buffer on the GPU.
         const std::size_t index = indices[i] < vertexCount ? indices[i] : 0;
