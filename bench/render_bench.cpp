@@ -74,7 +74,7 @@ struct Scene {
         renderer->clear(Color4F{0, 0, 0, 1});
         for (int i = 0; i < kQuads; ++i) {
             renderer->drawQuads(texture, &quads[std::size_t(i)], 1, placements[std::size_t(i)],
-                                BlendFunc::alphaPremultiplied());
+                                BlendFunc::premultiplied());
         }
         renderer->endFrame();
     }
@@ -139,7 +139,7 @@ void BM_ThousandQuadsOneTexture_BatchingOnly(benchmark::State& state) {
         recorder.beginFrame(frame, Rect(Point(), frame), frame);
         for (int i = 0; i < kQuads; ++i) {
             recorder.drawQuads(scene.texture, &scene.quads[std::size_t(i)], 1, scene.placements[std::size_t(i)],
-                               BlendFunc::alphaPremultiplied());
+                               BlendFunc::premultiplied());
         }
         recorder.endFrame();
     }

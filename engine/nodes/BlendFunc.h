@@ -8,6 +8,7 @@ struct BlendFunc {
     unsigned source;
     unsigned destination;
 
+    static constexpr unsigned kZero = 0;                  // GL_ZERO
     static constexpr unsigned kOne = 1;                   // GL_ONE
     static constexpr unsigned kSourceAlpha = 0x0302;      // GL_SRC_ALPHA
     static constexpr unsigned kOneMinusSourceAlpha = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
@@ -19,6 +20,9 @@ struct BlendFunc {
     static constexpr BlendFunc straightAlpha() { return {kSourceAlpha, kOneMinusSourceAlpha}; }
     /// Adds light (glows, sparks).
     static constexpr BlendFunc additive() { return {kSourceAlpha, kOne}; }
+    /// Opaque copy: the renderer turns GL blending off for (one, zero).
+    static constexpr BlendFunc disabled() { return {kOne, kZero}; }
+    constexpr bool isDisabled() const { return source == kOne && destination == kZero; }
 
     constexpr bool operator==(const BlendFunc& o) const { return source == o.source && destination == o.destination; }
     constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }

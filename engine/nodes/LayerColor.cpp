@@ -36,7 +36,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
     const Color3B& color = getDisplayedColor();
     const Size& size = getContentSize();
     renderer.drawSolidRect(Rect(0, 0, size.width, size.height), Color4B{color.r, color.g, color.b, opacity},
-                           transform, BlendFunc::alphaNonPremultiplied());
+                           transform, BlendFunc::straightAlpha());
 }
 
 }  // namespace engine

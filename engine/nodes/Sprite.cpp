@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "nodes/SpriteBatchNode.h"
+#include "render/Renderer.h"
 #include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
 #include "resources/Texture2D.h"
@@ -175,8 +176,54 @@ void Sprite::addChild(Node* child, int zOrder, int tag) {
     Node::addChild(child, zOrder, tag);
 }
 
-void Sprite::draw(Renderer&, const AffineTransform&) {
-    // Drawn by the GL renderer as one quad (or, inside a batch, by the batch).
+V3F_C4B_T2F_Quad Sprite::getQuad() const {
+    const Rect r = getDrawRect();
+    const QuadTexCoords t = getTexCoords();
+    const Color3B& color = getDisplayedColor();
+    const std::uint8_t opacity = getDisplayedOpacity();
+    Color4B c{color.r, color.g, color.b, opacity};
+    if (!m_texture || m_texture->hasPremultipliedAlpha()) {
+        c.r = std::uint8_t(color.r * opacity / 255);
+        c.g = std::uint8_t(color.g * opacity / 255);
+        c.b = std::uint8_t(color.b * opacity / 255);
+    }
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {{r.getMinX(), r.getMaxY(), 0}, c, {t.tlU, t.tlV}};
+    quad.bl = {{r.getMinX(), r.getMinY(), 0}, c, {t.blU, t.blV}};
+    quad.tr = {{r.getMaxX(), r.getMaxY(), 0}, c, {t.trU, t.trV}};
+    quad.br = {{r.getMaxX(), r.getMinY(), 0}, c, {t.brU, t.brV}};
+    return quad;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
+    // Inside a batch the batch draws this quad; a sprite with no picture, or a fully
+    // transparent one (mask sources wait at opacity 0), shows nothing.
+    if (m_batchNode || !m_texture || getDisplayedOpacity() == 0) return;
+    const V3F_C4B_T2F_Quad quad = getQuad();
+    renderer.drawQuads(m_texture, &quad, 1, transform, m_blendFunc);
+}
+
+void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const AffineTransform& parentToBatch) {
+    if (!isVisible()) return;
+    sortAllChildren();
+    const AffineTransform toBatch = transformInParent().concat(parentToBatch);
+    std::size_t i = 0;
+    const std::size_t count = m_children.size();
+    // Same order as Node::visit: children below zero, the sprite, then the rest.
+    auto appendChild = [&](Node* child) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->appendBatchQuads(quads, toBatch);
+    };
+    for (; i < count && m_children.at(i)->getLocalZOrder() < 0; ++i) appendChild(m_children.at(i));
+    if (getDisplayedOpacity() > 0) {
+        V3F_C4B_T2F_Quad quad = getQuad();
+        for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+            const Point p = toBatch.apply(Point(v->vertices.x, v->vertices.y));
+            v->vertices.x = p.x;
+            v->vertices.y = p.y;
+        }
+        quads.push_back(quad);
+    }
+    for (; i < count; ++i) appendChild(m_children.at(i));
 }
 
 }  // namespace engine

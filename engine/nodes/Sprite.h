@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "nodes/BlendFunc.h"
 #include "nodes/Node.h"
+#include "render/VertexTypes.h"
 
 namespace engine {
 
@@ -77,6 +79,13 @@ public:
     using Node::addChild;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     const char* getDescription() const override { return "Sprite"; }
+
+    /// The sprite's quad in its own units: the draw rect, its texture coordinates and the
+    /// displayed colour and opacity (premultiplied when the texture is).
+    V3F_C4B_T2F_Quad getQuad() const;
+    /// Appends the quads of this sprite and its visible sprite descendants, in drawing order,
+    /// mapped by `parentToBatch` (the parent's units to the batch's). For SpriteBatchNode.
+    void appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const AffineTransform& parentToBatch);
 
 protected:
     Sprite() = default;

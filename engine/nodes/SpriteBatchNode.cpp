@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "nodes/Sprite.h"
+#include "render/Renderer.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
 
@@ -84,8 +85,13 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     draw(renderer, transformInParent().concat(parentTransform));
 }
 
-void SpriteBatchNode::draw(Renderer&, const AffineTransform&) {
-    // Drawn by the GL renderer: every visible descendant's quad in one call.
+void SpriteBatchNode::draw(Renderer& renderer, const AffineTransform& transform) {
+    m_quads.clear();
+    for (Node* child : m_children) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->appendBatchQuads(m_quads, AffineTransform());
+    }
+    if (m_quads.empty() || !m_texture) return;
+    renderer.drawQuads(m_texture, m_quads.data(), m_quads.size(), transform, m_blendFunc);
 }
 
 }  // namespace engine

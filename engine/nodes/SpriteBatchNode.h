@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "nodes/BlendFunc.h"
 #include "nodes/Node.h"
+#include "render/VertexTypes.h"
 
 namespace engine {
 
@@ -38,6 +40,7 @@ private:
     Texture2D* m_texture = nullptr;
     BlendFunc m_blendFunc = BlendFunc::premultiplied();
     unsigned m_capacity = 0;
+    std::vector<V3F_C4B_T2F_Quad> m_quads;  // rebuilt each frame; kept to reuse its storage
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void GLStateCache::setBlendFunc(BlendFunc blend) {
         ++m_issuedCalls;
     }
     if (enable && (!m_blendFuncKnown || blend != m_blend)) {
-        glBlendFunc(blend.src, blend.dst);
+        glBlendFunc(blend.source, blend.destination);
         m_blend = blend;
         m_blendFuncKnown = true;
         ++m_issuedCalls;

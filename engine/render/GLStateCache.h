@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/BlendFunc.h"
+#include "nodes/BlendFunc.h"
 
 namespace engine {
 
@@ -44,7 +44,7 @@ private:
     bool m_blendSwitchKnown = false;
     bool m_blendFuncKnown = false;
     bool m_blendEnabled = false;
-    BlendFunc m_blend;
+    BlendFunc m_blend = BlendFunc::premultiplied();
     bool m_attribsKnown = false;
     unsigned m_attribMask = 0;
     unsigned m_arrayBuffer = kUnknown;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
-#include "render/BlendFunc.h"
+#include "nodes/BlendFunc.h"
 #include "render/VertexTypes.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ class Texture2D;
 struct BatchKey {
     Texture2D* texture = nullptr;  ///< null: untextured (position-colour) geometry
     GLProgram* program = nullptr;  ///< null: the renderer's standard program for the texture
-    BlendFunc blend;
+    BlendFunc blend = BlendFunc::premultiplied();
 
     bool operator==(const BatchKey& o) const {
         return texture == o.texture && program == o.program && blend == o.blend;

@@ -7,7 +7,7 @@
 
 #include "base/Color.h"
 #include "base/Geometry.h"
-#include "render/BlendFunc.h"
+#include "nodes/BlendFunc.h"
 #include "render/Mat4.h"
 #include "render/QuadBatcher.h"
 #include "render/VertexTypes.h"
@@ -39,7 +39,7 @@ struct CustomDrawCommand {
     /// Set the blend function first; when false the current one stays (the state ordinary sprite
     /// drawing left behind).
     bool setsBlend = false;
-    BlendFunc blend;
+    BlendFunc blend = BlendFunc::premultiplied();
     /// Vertices the draw sends, for the frame counters.
     unsigned vertexCount = 0;
     /// Runs with the program in use, GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound, texture

@@ -20,7 +20,7 @@ TEST_F(LayerColorTest, DrawsItsRectangleInItsColourAndOpacityUnlessTransparent) 
     const auto calls = renderer.getDrawCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]->key.texture, nullptr);
-    EXPECT_EQ(calls[0]->key.blend, BlendFunc::alphaNonPremultiplied());
+    EXPECT_EQ(calls[0]->key.blend, BlendFunc::straightAlpha());
     ASSERT_EQ(calls[0]->vertices.size(), 4u);
     EXPECT_EQ(calls[0]->vertices[0].colors, (Color4B{10, 20, 30, 128}));
     EXPECT_FLOAT_EQ(calls[0]->vertices[0].vertices.x, 5);    // top-left

@@ -42,17 +42,17 @@ protected:
         const AffineTransform identity;
         for (char step : steps) {
             switch (step) {
-                case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
-                case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
+                case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied()); break;
+                case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'a': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additive()); break;
                 case 'P':
-                    renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::alphaPremultiplied(), program);
+                    renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied(), program);
                     break;
                 case 'S':
                     renderer.drawSolidRect(Rect(0, 0, 10, 10), Color4B{255, 0, 0, 255}, identity,
-                                           BlendFunc::alphaNonPremultiplied());
+                                           BlendFunc::straightAlpha());
                     break;
-                case 'X': renderer.drawQuads(broken, &quad, 1, identity, BlendFunc::alphaPremultiplied()); break;
+                case 'X': renderer.drawQuads(broken, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'C': {
                     CustomDrawCommand custom;
                     custom.textures[0] = textureA;
@@ -134,7 +134,7 @@ TEST_F(RecordingRendererTest, RecordsTransformedVerticesAndTheKeyOfEachCall) {
 
 TEST_F(RecordingRendererTest, SplitsBatchesThatOutgrowSixteenBitIndices) {
     std::vector<V3F_C4B_T2F_Quad> quads(20000, unitQuad());
-    renderer.drawQuads(textureA, quads.data(), quads.size(), AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer.drawQuads(textureA, quads.data(), quads.size(), AffineTransform(), BlendFunc::premultiplied());
     renderer.endFrame();
     EXPECT_EQ(renderer.getFrameStats().drawCalls, 2u);
     EXPECT_EQ(renderer.getFrameStats().vertices, 80000u);

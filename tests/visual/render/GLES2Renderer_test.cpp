@@ -92,9 +92,9 @@ TEST_F(GLES2RendererTest, ClearsAndFillsAColouredRectangleInsideTheLetterboxedVi
     renderer->beginFrame(Size(kFrame, kFrame), Rect(0, 16, 64, 32), Size(32, 16));
     renderer->clear(Color4F{0, 0, 1, 1});
     renderer->drawSolidRect(Rect(0, 0, 16, 16), Color4B{255, 0, 0, 255}, AffineTransform(),
-                            BlendFunc::alphaNonPremultiplied());
+                            BlendFunc::straightAlpha());
     renderer->drawSolidRect(Rect(16, 0, 8, 8), Color4B{255, 255, 255, 128}, AffineTransform(),
-                            BlendFunc::alphaNonPremultiplied());
+                            BlendFunc::straightAlpha());
     renderer->endFrame();
     const Image frame = context->readPixels();
     ASSERT_EQ(frame.getWidth(), kFrame);
@@ -116,8 +116,8 @@ TEST_F(GLES2RendererTest, DrawsATexturedQuadWithPremultipliedAlphaBlending) {
     beginFrame();
     renderer->clear(Color4F{0.5f, 0.5f, 0.5f, 1});
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 0}, {1, 1});
-    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(16, 16), BlendFunc::alphaPremultiplied());
-    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(100, 100), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(16, 16), BlendFunc::premultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform::translation(100, 100), BlendFunc::premultiplied());
     renderer->endFrame();
     const Image frame = context->readPixels();
 
@@ -171,7 +171,7 @@ void main() {
     beginFrame();
     renderer->clear(Color4F{0, 0, 1, 1});
     const V3F_C4B_T2F_Quad plain = quadOf(Rect(0, 0, 8, 8), {0, 0}, {1, 1});
-    renderer->drawQuads(sprite, &plain, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(sprite, &plain, 1, AffineTransform(), BlendFunc::premultiplied());
 
     // The masked quad, as a node would hold it, in node space (placed by the model-view).
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 0}, {1, 1});
@@ -197,7 +197,7 @@ void main() {
     renderer->drawCustom(command);
     // Ordinary drawing afterwards must not trip over the node's attribute 3.
     const V3F_C4B_T2F_Quad after = quadOf(Rect(56, 56, 8, 8), {0, 0}, {1, 1});
-    renderer->drawQuads(sprite, &after, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(sprite, &after, 1, AffineTransform(), BlendFunc::premultiplied());
     renderer->endFrame();
     const Image frame = context->readPixels();
 
@@ -221,7 +221,7 @@ TEST_F(GLES2RendererTest, RenderTargetIsDrawnIntoThenShown) {
     renderer->popRenderTarget();
     // A render target's rows run bottom-up: v = 0 is its bottom edge.
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 32, 32), {0, 1}, {1, 0});
-    renderer->drawQuads(target, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(target, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
     renderer->endFrame();
     const Image frame = context->readPixels();
 
@@ -251,7 +251,7 @@ TEST_F(GLES2RendererTest, ShaderThatFailsToCompileLogsAndDrawsNothing) {
     command.issue = [&](GLProgram&) { issued = true; };
     renderer->drawCustom(command);
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
-    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied(), program);
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied(), program);
     renderer->endFrame();
 
     EXPECT_FALSE(issued);
@@ -270,8 +270,8 @@ TEST_F(GLES2RendererTest, UndecodableTextureIsMarkedBrokenOnceAndDrawsNothing) {
     Texture2D* texture = Texture2D::create(file, 4, 4);
     beginFrame();
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
-    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
-    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
     renderer->endFrame();
     EXPECT_TRUE(texture->isBroken());
     EXPECT_EQ(texture->getGLName(), 0u);
@@ -286,8 +286,8 @@ TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheR
     Texture2D* dropped = textureFromPixels("dropped.png", 1, 1, {255, 255, 255, 255});
     beginFrame();
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 8, 8), {0, 0}, {1, 1});
-    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
-    renderer->drawQuads(dropped, &quad, 1, AffineTransform(), BlendFunc::alphaPremultiplied());
+    renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+    renderer->drawQuads(dropped, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
     renderer->endFrame();
     const GLuint droppedName = dropped->getGLName();
     ASSERT_NE(droppedName, 0u);
