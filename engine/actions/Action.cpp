@@ -41,13 +41,19 @@ void ActionInterval::step(float dt) {
     update(float(std::max(0.0, t)));
 }
 
+double ActionInterval::getOvershoot() const {
+    return isDone() ? std::max(0.0, m_elapsed - double(m_duration)) : 0.0;
+}
+
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_done = false;
+    m_lastStep = 0.0;
 }
 
-void ActionInstant::step(float) {
+void ActionInstant::step(float dt) {
     m_done = true;
+    m_lastStep = std::max(0.0f, dt);
     update(1.0f);
 }
 

@@ -46,6 +46,9 @@ public:
     /// The action played backwards, where that makes sense; null otherwise (autoreleased).
     virtual FiniteTimeAction* reverse() const { return nullptr; }
     FiniteTimeAction* clone() const override = 0;
+    /// Seconds of the last step that fell after the action's end (0 while it runs). A sequence
+    /// or repeat hands them on to what comes next, so chained actions lose no time.
+    virtual double getOvershoot() const = 0;
 
 protected:
     float m_duration = 0.0f;
@@ -62,6 +65,7 @@ public:
     void startWithTarget(Node* target) override;
     /// Seconds since the action started.
     float getElapsed() const { return float(m_elapsed); }
+    double getOvershoot() const override;
     static constexpr double kTimeTolerance = 1e-6;
     ActionInterval* clone() const override = 0;
 
@@ -79,9 +83,12 @@ public:
     void step(float dt) override;
     void startWithTarget(Node* target) override;
     ActionInstant* clone() const override = 0;
+    /// An instant takes no time: the whole step it happened in is passed on.
+    double getOvershoot() const override { return m_done ? m_lastStep : 0.0; }
 
 protected:
     bool m_done = false;
+    double m_lastStep = 0.0;
 };
 
 }  // namespace engine

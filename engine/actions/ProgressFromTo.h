@@ -1,0 +1,29 @@
+#pragma once
+
+#include "actions/Action.h"
+
+namespace engine {
+
+class PercentageTarget;
+
+/// Runs a progress timer's percentage (0..100) from one value to another, whatever it showed
+/// before. On a node that is no PercentageTarget it only takes its time (one log line at start).
+class ProgressFromTo : public ActionInterval {
+public:
+    /// Autoreleased.
+    static ProgressFromTo* create(float seconds, float fromPercent, float toPercent);
+    ProgressFromTo* clone() const override;
+    /// From `to` back to `from` (autoreleased).
+    ProgressFromTo* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+protected:
+    ProgressFromTo() = default;
+    float m_from = 0.0f;
+    float m_to = 100.0f;
+    PercentageTarget* m_percentageTarget = nullptr;
+};
+
+}  // namespace engine

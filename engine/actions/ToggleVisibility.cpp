@@ -1,0 +1,20 @@
+#include "actions/ToggleVisibility.h"
+
+#include "nodes/Node.h"
+
+namespace engine {
+
+ToggleVisibility* ToggleVisibility::create() {
+    auto* action = new ToggleVisibility();
+    action->autorelease();
+    return action;
+}
+
+ToggleVisibility* ToggleVisibility::clone() const { return create(); }
+FiniteTimeAction* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
+
+void ToggleVisibility::update(float) {
+    if (m_target) m_target->setVisible(!m_target->isVisible());
+}
+
+}  // namespace engine
