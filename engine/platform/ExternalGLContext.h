@@ -20,6 +20,12 @@ public:
     void present() override {}
     int getFrameWidth() const override { return m_width; }
     int getFrameHeight() const override { return m_height; }
+    /// The host lost its context (the activity went to the background) and made a new one
+    /// current. Follow with GLES2Renderer::recoverFromContextLoss.
+    void contextRecreated() {
+        renewSerial();
+        markCurrent();
+    }
     /// When the host's surface changes size.
     void setFrameSize(int width, int height) {
         m_width = width;

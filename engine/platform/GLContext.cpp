@@ -20,6 +20,8 @@ GLContext* GLContext::current() { return g_current; }
 
 void GLContext::markCurrent() { g_current = this; }
 
+void GLContext::renewSerial() { m_serial = g_nextSerial++; }
+
 Image GLContext::readPixels() const {
     Image image;
     const int width = getFrameWidth(), height = getFrameHeight();

@@ -37,6 +37,9 @@ protected:
     GLContext();
     /// Subclasses call this once their context is really current.
     void markCurrent();
+    /// The context was destroyed and made anew under the same object: GL names from before are
+    /// void, and nothing may free them in the new context.
+    void renewSerial();
 
 private:
     unsigned m_serial;

@@ -28,10 +28,7 @@ GLES2Renderer::GLES2Renderer() {
         return;
     }
     m_contextSerial = context->getSerial();
-    glGenBuffers(1, &m_vertexBuffer);
-    glGenBuffers(1, &m_indexBuffer);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    createBuffers();
     g_active = this;
     Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
 }
@@ -53,6 +50,28 @@ GLES2Renderer::~GLES2Renderer() {
         g_active = nullptr;
         Texture2D::setDeleteHook(nullptr);
     }
+}
+
+void GLES2Renderer::createBuffers() {
+    glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_indexBuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void GLES2Renderer::recoverFromContextLoss() {
+    GLContext* context = GLContext::current();
+    if (!context) return;
+    for (auto& [name, texture] : m_uploaded) texture->setGLName(0);
+    m_uploaded.clear();
+    m_framebuffers.clear();
+    // The old programs' names died with their context; the new serial keeps them from being freed.
+    m_programs.clear();
+    m_state.invalidate();
+    m_contextSerial = context->getSerial();
+    createBuffers();
+    g_active = this;
+    Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
 }
 
 bool GLES2Renderer::hasContext() const {

@@ -30,6 +30,12 @@ public:
     /// target after flushing; RGBA8 with the top row first.
     Image readPixels(int x, int y, int width, int height);
 
+    /// After the context was lost and a new one made current (see ExternalGLContext): forgets
+    /// every GL name without freeing it, so textures upload again on their next draw (render
+    /// targets start empty), and rebuilds the standard programs and batch buffers lazily.
+    /// Programs that nodes own stay unusable; their owners rebuild them.
+    void recoverFromContextLoss();
+
     GLStateCache& getStateCache() { return m_state; }
     ProgramCache& getProgramCache() { return m_programs; }
 
@@ -45,6 +51,7 @@ protected:
 private:
     static void onTextureDeleted(unsigned glName);
     bool hasContext() const;
+    void createBuffers();
     void uploadPixels(Texture2D* texture, int width, int height, const void* pixels);
     unsigned framebufferFor(Texture2D* target);
     void pointAttributesAtBatchBuffer();

@@ -301,6 +301,24 @@ TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheR
     texture->release();
 }
 
+TEST_F(GLES2RendererTest, AfterContextLossTexturesUploadAgainAndDrawingGoesOn) {
+    Texture2D* texture = textureFromPixels("red.png", 1, 1, {255, 0, 0, 255});
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
+    auto drawRed = [&] {
+        beginFrame();
+        renderer->clear(Color4F{0, 0, 0, 1});
+        renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        renderer->endFrame();
+        return pixelAt(context->readPixels(), 32, 32);
+    };
+    EXPECT_TRUE(near(drawRed(), {255, 0, 0, 255}));
+    ASSERT_NE(texture->getGLName(), 0u);
+    renderer->recoverFromContextLoss();
+    EXPECT_EQ(texture->getGLName(), 0u);
+    EXPECT_TRUE(near(drawRed(), {255, 0, 0, 255}));
+    EXPECT_NE(texture->getGLName(), 0u);
+}
+
 TEST(SdlWindowContext, OffscreenWindowGivesAGLES2ContextThatDraws) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // SDL terminates its EGL display on the way out, which unloads Mesa's driver; the headless
