@@ -110,11 +110,13 @@ TEST_F(MaskShaderTest, PictureShowsOnlyWhereTheMaskIsOpaque)
     ASSERT_NE(vertex, 0u) << log;
     ASSERT_NE(fragment, 0u) << log;
 
-    // The masked sprite binds its attributes by these names and locations before linking.
+    // The engine binds its own attribute names (position 0, colour 1, coordinates 2) and the
+    // masked sprite adds the mask coordinates at 3, all before linking.
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
     glBindAttribLocation(program, 2, "a_texCoord");
     glBindAttribLocation(program, 3, "a_texCoord2");
     glLinkProgram(program);
@@ -151,6 +153,8 @@ TEST_F(MaskShaderTest, PictureShowsOnlyWhereTheMaskIsOpaque)
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(2);
     glEnableVertexAttribArray(3);
+    glDisableVertexAttribArray(1);
+    glVertexAttrib4f(1, 1, 1, 1, 1);  // a white, opaque sprite
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

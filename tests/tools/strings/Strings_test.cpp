@@ -119,8 +119,9 @@ TEST(Strings, LanguagesAgreeOnKeysAndFormats)
 
     for (const auto& entry : english) {
         const auto other = russian.find(entry.first);
-        if (other != russian.end())
+        if (other != russian.end()) {
             EXPECT_EQ(specifiers(entry.second), specifiers(other->second)) << entry.first;
+        }
     }
     EXPECT_EQ(specifiers(english.at("POWER_AVAILABLE")), std::vector<std::string>{"%d"});
     EXPECT_EQ(english.at("LANGUAGE_ISO"), "EN");
