@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "actions/PercentageTarget.h"
 #include "nodes/Node.h"
 #include "render/VertexTypes.h"
 
@@ -12,8 +13,9 @@ class Sprite;
 
 /// Shows part of a sprite as a pie slice: at 100 % the whole picture, at 0 % nothing. The slice
 /// starts at twelve o'clock and grows clockwise (anticlockwise when reversed) around the
-/// midpoint. The power-up indicators run it from 100 to 0 to show the time left.
-class ProgressTimer : public Node {
+/// midpoint. The power-up indicators run it from 100 to 0 to show the time left (progress
+/// actions drive it through PercentageTarget).
+class ProgressTimer : public Node, public PercentageTarget {
 public:
     /// Autoreleased; null (with a log line) when `sprite` is null. The sprite is retained and
     /// drawn by the timer, not added as a child. Anchor (0.5, 0.5), content size the sprite's.
@@ -22,8 +24,8 @@ public:
     ~ProgressTimer() override;
 
     /// Percent shown, clamped to 0..100.
-    void setPercentage(float percentage);
-    float getPercentage() const { return m_percentage; }
+    void setPercentage(float percentage) override;
+    float getPercentage() const override { return m_percentage; }
     /// Reversed: the slice grows anticlockwise.
     void setReverseDirection(bool reverse);
     bool isReverseDirection() const { return m_reverse; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actions/ProgressFromTo.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/Sprite.h"
 #include "render/RecordingRenderer.h"
@@ -50,6 +51,13 @@ TEST_F(ProgressTimerTest, RadialSliceStartsAtTwelveAndGrowsClockwiseOrBackwards)
         }
     }
     EXPECT_FLOAT_EQ(timer->getPercentage(), 100);
+}
+
+TEST_F(ProgressTimerTest, ProgressActionsDriveThePercentage) {
+    ProgressFromTo* countdown = ProgressFromTo::create(4, 100, 0);
+    countdown->startWithTarget(timer);
+    countdown->update(0.75f);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 25);
 }
 
 TEST_F(ProgressTimerTest, DrawsTheFanAsOneBatchInItsOpacity) {
