@@ -301,6 +301,44 @@ TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheR
     texture->release();
 }
 
+TEST_F(GLES2RendererTest, RepeatedFrameSendsNoRedundantStateChanges) {
+    Texture2D* texture = textureFromPixels("white.png", 1, 1, {255, 255, 255, 255});
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 8, 8), {0, 0}, {1, 1});
+    auto frame = [&] {
+        beginFrame();
+        renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        renderer->drawSolidRect(Rect(8, 8, 8, 8), Color4B{255, 0, 0, 255}, AffineTransform(), BlendFunc::straightAlpha());
+        renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        renderer->endFrame();
+    };
+    frame();
+    const unsigned long afterFirst = renderer->getStateCache().getIssuedCalls();
+    frame();
+    const unsigned long secondFrameCalls = renderer->getStateCache().getIssuedCalls() - afterFirst;
+    // Only the switch to the rectangle's program and blend function and back (4 calls); the
+    // texture, buffers and attribute arrays stay as the first frame left them.
+    EXPECT_EQ(secondFrameCalls, 4u);
+}
+
+TEST_F(GLES2RendererTest, ScissorClipsDrawingToItsBox) {
+    // A 128 × 128 design on the 64 × 64 frame: the box (32, 64, 32, 16) is pixels (16, 32, 16, 8).
+    renderer->beginFrame(Size(kFrame, kFrame), Rect(0, 0, kFrame, kFrame), Size(128, 128));
+    renderer->clear(Color4F{0, 0, 0, 1});
+    renderer->pushScissor(Rect(32, 64, 32, 16));
+    renderer->drawSolidRect(Rect(0, 0, 128, 128), Color4B{255, 255, 255, 255}, AffineTransform(),
+                            BlendFunc::disabled());
+    renderer->popScissor();
+    renderer->drawSolidRect(Rect(0, 0, 8, 8), Color4B{255, 0, 0, 255}, AffineTransform(), BlendFunc::disabled());
+    renderer->endFrame();
+    const Image frame = context->readPixels();
+    EXPECT_TRUE(near(pixelAt(frame, 16, 32), {255, 255, 255, 255}));  // inside: pixels 16..32 × 32..40
+    EXPECT_TRUE(near(pixelAt(frame, 31, 39), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 15, 35), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 20, 40), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 20, 31), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(frame, 1, 1), {255, 0, 0, 255}));  // popped: drawing reaches everywhere again
+}
+
 TEST_F(GLES2RendererTest, AfterContextLossTexturesUploadAgainAndDrawingGoesOn) {
     Texture2D* texture = textureFromPixels("red.png", 1, 1, {255, 0, 0, 255});
     const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
