@@ -30,6 +30,8 @@ using Samples = std::vector<float>;
 
 std::size_t sampleAt(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kRate + 0.5); }
 Samples silence(double seconds) { return Samples(sampleAt(seconds), 0.0f); }
+/// Room for a one-shot to ring out; makeEffect trims what stays silent.
+Samples oneShot() { return silence(4.0); }
 
 /// A sine partial: linear attack, then exponential decay with time constant `decay` seconds;
 /// its frequency slides by the factor `glide` over the first `decay` seconds.
@@ -111,7 +113,9 @@ void addNoise(Samples& out, const Burst& b, Random& random)
         filter.step(random.noise());
         const float value = b.pass == Pass::Low ? filter.low() : b.pass == Pass::High ? filter.high() : filter.band();
         const double rise = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
-        out[begin + i] += static_cast<float>(b.amplitude * rise * envelope * value);
+        // The last tenth fades out, so a burst cut before it has died away does not click.
+        const double fall = std::min(1.0, 10.0 * static_cast<double>(length - i) / static_cast<double>(length));
+        out[begin + i] += static_cast<float>(b.amplitude * rise * fall * envelope * value);
         if (i >= attack)
             envelope *= decayStep;
     }
@@ -213,16 +217,16 @@ void foldIntoLoop(Samples& samples, std::size_t loopLength)
 
 Samples glassTap(double frequency, std::uint32_t seed)
 {
-    Samples s = silence(0.9);
+    Samples s = oneShot();
     Random random(seed);
-    addGlass(s, 0.0, frequency, 0.8, 0.32);
+    addGlass(s, 0.0, frequency, 0.8, 0.25);
     addNoise(s, {0.0, 0.006, 0.35, 0.0003, 0.0015, Pass::High, 3500, 3500, 0.8}, random);
     return s;
 }
 
 Samples blueSparks()
 {
-    Samples s = silence(0.7);
+    Samples s = oneShot();
     Random random(0xb10e);
     addGlass(s, 0.0, 2350, 0.45, 0.18);
     addNoise(s, {0.0, 0.3, 0.3, 0.002, 0.07, Pass::Band, 7000, 4500, 0.45}, random);
@@ -232,7 +236,7 @@ Samples blueSparks()
 
 Samples redSparks()
 {
-    Samples s = silence(0.8);
+    Samples s = oneShot();
     Random random(0x4ed);
     addPing(s, {0.0, 150, 0.7, 0.002, 0.09, 0.45});
     addNoise(s, {0.0, 0.35, 0.75, 0.001, 0.07, Pass::Low, 3000, 700, 0.9}, random);
@@ -243,7 +247,7 @@ Samples redSparks()
 
 Samples star()
 {
-    Samples s = silence(0.7);
+    Samples s = oneShot();
     Random random(0x57a4);
     addPing(s, {0.00, 2637, 0.50, 0.004, 0.18, 1.02});
     addPing(s, {0.07, 3520, 0.40, 0.004, 0.16, 1.02});
@@ -255,7 +259,7 @@ Samples star()
 
 Samples smallStar()
 {
-    Samples s = silence(1.4);
+    Samples s = oneShot();
     addBell(s, 0.0, 1568, 0.7, 0.3);
     addPing(s, {0.0, 3136, 0.2, 0.002, 0.15});
     normalise(s, 0.6f);
@@ -264,7 +268,7 @@ Samples smallStar()
 
 Samples smallStarsPop()
 {
-    Samples s = silence(0.8);
+    Samples s = oneShot();
     Random random(0x5a5);
     const double tings[] = {2093, 2637, 3136};
     for (int i = 0; i < 3; ++i) {
@@ -279,7 +283,7 @@ Samples smallStarsPop()
 
 Samples bigStar()
 {
-    Samples s = silence(2.6);
+    Samples s = oneShot();
     Random random(0xb16);
     addWhoosh(s, 0.0, 0.14, 1000, 6500, 0.35, 0.8, random);
     addBell(s, 0.05, 1047, 0.5, 0.55);
@@ -291,7 +295,7 @@ Samples bigStar()
 
 Samples ballPop(double from, double to, double ring, std::uint32_t seed)
 {
-    Samples s = silence(0.3);
+    Samples s = oneShot();
     Random random(seed);
     addPing(s, {0.0, from, 1.0, 0.001, 0.05, to / from});
     addNoise(s, {0.0, 0.006, 0.35, 0.0003, 0.002, Pass::High, 2500, 2500, 0.8}, random);
@@ -303,7 +307,7 @@ Samples ballPop(double from, double to, double ring, std::uint32_t seed)
 
 Samples coinPickup()
 {
-    Samples s = silence(0.55);
+    Samples s = oneShot();
     addTone(s, softSquare(), {0.0, 0.07, 988, 0.5, 0.002, 0.01});
     addTone(s, softSquare(), {0.07, 0.12, 1319, 0.5, 0.002, 0.3});
     addPing(s, {0.07, 2638, 0.25, 0.002, 0.12});
@@ -312,7 +316,7 @@ Samples coinPickup()
 
 Samples coinUp()
 {
-    Samples s = silence(1.4);
+    Samples s = oneShot();
     Random random(0xc01);
     const double notes[] = {1047, 1319, 1568, 2093};
     for (int i = 0; i < 4; ++i)
@@ -323,7 +327,7 @@ Samples coinUp()
 
 Samples coinLost()
 {
-    Samples s = silence(0.7);
+    Samples s = oneShot();
     addTone(s, softSquare(), {0.00, 0.10, 784, 0.45, 0.004, 0.02});
     addTone(s, softSquare(), {0.12, 0.10, 659, 0.45, 0.004, 0.02});
     addTone(s, softSquare(), {0.24, 0.22, 523, 0.45, 0.004, 0.2, 0.94, 0.25, 6});
@@ -333,7 +337,7 @@ Samples coinLost()
 
 Samples colourShuffle()
 {
-    Samples s = silence(0.95);
+    Samples s = oneShot();
     Random random(0x5f1e);
     const double pentatonic[] = {1047, 1175, 1319, 1568, 1760, 2093, 2349, 2637};
     for (int i = 0; i < 14; ++i)
@@ -344,7 +348,7 @@ Samples colourShuffle()
 
 Samples colourSwap()
 {
-    Samples s = silence(0.6);
+    Samples s = oneShot();
     Random random(0xc5);
     addTone(s, flute(), {0.0, 0.16, 400, 0.6, 0.01, 0.03, 3.0});
     addTone(s, flute(), {0.16, 0.12, 1200, 0.6, 0.005, 0.15, 0.62});
@@ -354,7 +358,7 @@ Samples colourSwap()
 
 Samples colourSwapArmed()
 {
-    Samples s = silence(0.75);
+    Samples s = oneShot();
     Random random(0xa53);
     for (double detune : {1.0, 1.006, 0.994})
         addTone(s, flute(), {0.0, 0.35, 800 * detune, 0.3, 0.05, 0.12, 2.0, 0.3, 16});
@@ -365,7 +369,7 @@ Samples colourSwapArmed()
 
 Samples freeze()
 {
-    Samples s = silence(1.3);
+    Samples s = oneShot();
     Random random(0xf4ee);
     for (int i = 0; i < 46; ++i) {
         const double when = 0.85 * std::pow(random.uniform(), 1.7);
@@ -381,7 +385,7 @@ Samples freeze()
 
 Samples freezeArmed()
 {
-    Samples s = silence(1.9);
+    Samples s = oneShot();
     Random random(0xf4a);
     addWhoosh(s, 0.0, 0.28, 2000, 8000, 0.25, 0.75, random);
     addBell(s, 0.18, 2349, 0.45, 0.35);
@@ -416,7 +420,7 @@ Samples magnetHum()
 
 Samples magnetArmed()
 {
-    Samples s = silence(1.2);
+    Samples s = oneShot();
     Random random(0x3a9);
     addTone(s, buzz(), {0.0, 0.25, 200, 0.4, 0.004, 0.25, 6.0});
     for (int i = 0; i < 12; ++i)
@@ -427,7 +431,7 @@ Samples magnetArmed()
 
 Samples gameOver()
 {
-    Samples s = silence(2.1);
+    Samples s = oneShot();
     const double notes[] = {659, 587, 523, 494};
     for (int i = 0; i < 3; ++i)
         addTone(s, flute(), {0.25 * i, 0.2, notes[i], 0.45, 0.02, 0.08});
@@ -439,7 +443,7 @@ Samples gameOver()
 
 Samples jingle(bool perfect)
 {
-    Samples s = silence(perfect ? 2.4 : 1.9);
+    Samples s = oneShot();
     Random random(perfect ? 0x9e4f : 0xc0de);
     const double run[] = {523, 659, 784, 1047, 1319, 1568};
     const int steps = perfect ? 6 : 4;
@@ -449,7 +453,7 @@ Samples jingle(bool perfect)
     const double landing = stepTime * steps;
     const double chord[] = {1047, 1319, 1568, 2093};
     for (int i = 0; i < (perfect ? 4 : 3); ++i)
-        addBell(s, landing, chord[i], 0.32, perfect ? 0.7 : 0.55);
+        addBell(s, landing, chord[i], 0.32, perfect ? 0.5 : 0.4);
     addSparkles(s, random, landing, perfect ? 0.9 : 0.5, perfect ? 22 : 10, 3500, 9000, 0.16);
     if (perfect)
         addWhoosh(s, landing - 0.15, 0.3, 1200, 7000, 0.2, 0.6, random);
@@ -458,7 +462,7 @@ Samples jingle(bool perfect)
 
 Samples welcome()
 {
-    Samples s = silence(2.3);
+    Samples s = oneShot();
     for (double note : {523.0, 659.0, 784.0})
         addTone(s, flute(), {0.0, 0.9, note, 0.14, 0.35, 0.6});
     addBell(s, 0.05, 784, 0.45, 0.4);
@@ -468,7 +472,7 @@ Samples welcome()
 
 Samples tap(double frequency, double decay, std::uint32_t seed)
 {
-    Samples s = silence(0.15);
+    Samples s = oneShot();
     Random random(seed);
     addPing(s, {0.0, frequency, 0.8, 0.0008, decay, 0.8});
     addPing(s, {0.0, frequency * 2.5, 0.25, 0.0005, decay * 0.35});
@@ -479,7 +483,7 @@ Samples tap(double frequency, double decay, std::uint32_t seed)
 
 Samples wrong()
 {
-    Samples s = silence(0.42);
+    Samples s = oneShot();
     addTone(s, buzz(), {0.0, 0.11, 165, 0.5, 0.005, 0.03});
     addTone(s, buzz(), {0.16, 0.14, 156, 0.5, 0.005, 0.06});
     normalise(s, 0.6f);
@@ -488,7 +492,7 @@ Samples wrong()
 
 Samples whoosh(double length, double from, double to, double peakAt, std::uint32_t seed)
 {
-    Samples s = silence(length);
+    Samples s = oneShot();
     Random random(seed);
     addWhoosh(s, 0.0, length, from, to, 0.9, peakAt, random);
     addTone(s, flute(), {0.0, length * 0.8, from * 0.6, 0.06, length * 0.3, length * 0.2, to / from});
@@ -498,7 +502,7 @@ Samples whoosh(double length, double from, double to, double peakAt, std::uint32
 
 Samples counterTick()
 {
-    Samples s = silence(0.08);
+    Samples s = oneShot();
     Random random(0xc1);
     addPing(s, {0.0, 2000, 0.6, 0.0005, 0.008});
     addNoise(s, {0.0, 0.003, 0.4, 0.0002, 0.001, Pass::Band, 5000, 5000, 0.7}, random);
