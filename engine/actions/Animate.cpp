@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/AnimationFrameTarget.h"
 #include "base/Log.h"
-#include "nodes/Node.h"
+#include "nodes/Sprite.h"
 
 namespace engine {
 
@@ -46,22 +45,21 @@ Animate* Animate::reverse() const {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shown = -1;
-    m_frameTarget = dynamic_cast<AnimationFrameTarget*>(target);
-    if (!m_frameTarget && target) log("Animate: the node '%s' shows no sprite frames", target->getDescription());
-    SpriteFrame* original = m_frameTarget && m_animation->getRestoreOriginalFrame() ? m_frameTarget->getAnimationFrame()
-                                                                                    : nullptr;
+    m_sprite = dynamic_cast<Sprite*>(target);
+    if (!m_sprite && target) log("Animate: the node '%s' is not a sprite", target->getDescription());
+    SpriteFrame* original = m_sprite && m_animation->getRestoreOriginalFrame() ? m_sprite->getDisplayFrame() : nullptr;
     assignRetained(m_originalFrame, original);
 }
 
 void Animate::stop() {
-    if (m_target && m_frameTarget && m_originalFrame) m_frameTarget->setAnimationFrame(m_originalFrame);
+    if (m_target && m_sprite && m_originalFrame) m_sprite->setDisplayFrame(m_originalFrame);
     releaseAndClear(m_originalFrame);
-    m_frameTarget = nullptr;
+    m_sprite = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-    if (!m_target || !m_frameTarget) return;
+    if (!m_target || !m_sprite) return;
     const auto& frames = m_animation->getFrames();
     if (frames.empty()) return;
     const long perLoop = long(frames.size());
@@ -70,7 +68,7 @@ void Animate::update(float t) {
     const long index = t >= 1.0f ? total - 1 : std::clamp(long(std::floor(double(t) * total + kBoundarySlack)), 0L, total - 1);
     if (index == m_shown) return;
     m_shown = index;
-    m_frameTarget->setAnimationFrame(frames.at(std::size_t(index % perLoop)));
+    m_sprite->setDisplayFrame(frames.at(std::size_t(index % perLoop)));
 }
 
 }  // namespace engine

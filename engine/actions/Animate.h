@@ -5,12 +5,12 @@
 
 namespace engine {
 
-class AnimationFrameTarget;
+class Sprite;
 
-/// Plays an Animation on a node that shows sprite frames (an AnimationFrameTarget): frame i of
-/// each loop shows from i × delay. The last frame stays at the end, unless the animation asks to
-/// restore the node's original frame, which is then put back when the action ends or is stopped.
-/// On a node that shows no frames it only takes its time (one log line at start).
+/// Plays an Animation on a sprite: frame i of each loop shows from i × delay. The last frame stays
+/// at the end, unless the animation asks to restore the sprite's original frame, which is then
+/// put back when the action ends or is stopped. On a node that is no sprite it only takes its
+/// time (one log line at start).
 class Animate : public ActionInterval {
 public:
     /// Autoreleased; `animation` is retained. Null (with a log line) when it is null.
@@ -29,7 +29,7 @@ protected:
     Animate() = default;
     Animation* m_animation = nullptr;       // retained
     SpriteFrame* m_originalFrame = nullptr;  // retained while running
-    AnimationFrameTarget* m_frameTarget = nullptr;
+    Sprite* m_sprite = nullptr;  // the target, when it is a sprite
     long m_shown = -1;  // index of the frame last shown in this run, across loops
 };
 

@@ -1,8 +1,7 @@
 #include "actions/ProgressFromTo.h"
 
-#include "actions/PercentageTarget.h"
 #include "base/Log.h"
-#include "nodes/Node.h"
+#include "nodes/ProgressTimer.h"
 
 namespace engine {
 
@@ -20,17 +19,17 @@ ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_percentageTarget = dynamic_cast<PercentageTarget*>(target);
-    if (!m_percentageTarget && target) log("Progress action: the node '%s' has no percentage", target->getDescription());
+    m_timer = dynamic_cast<ProgressTimer*>(target);
+    if (!m_timer && target) log("Progress action: the node '%s' is not a progress timer", target->getDescription());
 }
 
 void ProgressFromTo::stop() {
-    m_percentageTarget = nullptr;
+    m_timer = nullptr;
     ActionInterval::stop();
 }
 
 void ProgressFromTo::update(float t) {
-    if (m_target && m_percentageTarget) m_percentageTarget->setPercentage(t >= 1.0f ? m_to : m_from + (m_to - m_from) * t);
+    if (m_target && m_timer) m_timer->setPercentage(t >= 1.0f ? m_to : m_from + (m_to - m_from) * t);
 }
 
 }  // namespace engine

@@ -4,10 +4,10 @@
 
 namespace engine {
 
-class PercentageTarget;
+class ProgressTimer;
 
 /// Runs a progress timer's percentage (0..100) from one value to another, whatever it showed
-/// before. On a node that is no PercentageTarget it only takes its time (one log line at start).
+/// before. On a node that is no progress timer it only takes its time (one log line at start).
 class ProgressFromTo : public ActionInterval {
 public:
     /// Autoreleased.
@@ -23,7 +23,7 @@ protected:
     ProgressFromTo() = default;
     float m_from = 0.0f;
     float m_to = 100.0f;
-    PercentageTarget* m_percentageTarget = nullptr;
+    ProgressTimer* m_timer = nullptr;  // the target, when it is a progress timer
 };
 
 }  // namespace engine

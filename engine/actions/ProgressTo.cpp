@@ -1,6 +1,6 @@
 #include "actions/ProgressTo.h"
 
-#include "actions/PercentageTarget.h"
+#include "nodes/ProgressTimer.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ ProgressTo* ProgressTo::clone() const { return create(m_duration, m_to); }
 
 void ProgressTo::startWithTarget(Node* target) {
     ProgressFromTo::startWithTarget(target);
-    if (m_percentageTarget) m_from = m_percentageTarget->getPercentage();
+    if (m_timer) m_from = m_timer->getPercentage();
 }
 
 }  // namespace engine
