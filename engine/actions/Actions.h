@@ -21,6 +21,7 @@
 #include "actions/Hide.h"
 #include "actions/MoveBy.h"
 #include "actions/MoveTo.h"
+#include "actions/PercentageTarget.h"
 #include "actions/Place.h"
 #include "actions/ProgressFromTo.h"
 #include "actions/ProgressTo.h"

@@ -1,7 +1,8 @@
 #include "actions/ProgressFromTo.h"
 
+#include "actions/PercentageTarget.h"
 #include "base/Log.h"
-#include "nodes/ProgressTimer.h"
+#include "nodes/Node.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_timer = dynamic_cast<ProgressTimer*>(target);
+    m_timer = dynamic_cast<PercentageTarget*>(target);
     if (!m_timer && target) log("Progress action: the node '%s' is not a progress timer", target->getDescription());
 }
 

@@ -4,10 +4,11 @@
 
 namespace engine {
 
-class ProgressTimer;
+class PercentageTarget;
 
 /// Runs a progress timer's percentage (0..100) from one value to another, whatever it showed
-/// before. On a node that is no progress timer it only takes its time (one log line at start).
+/// before, on a PercentageTarget (the progress timer). On any other node it only takes its time
+/// (one log line at start).
 class ProgressFromTo : public ActionInterval {
 public:
     /// Autoreleased.
@@ -23,7 +24,7 @@ protected:
     ProgressFromTo() = default;
     float m_from = 0.0f;
     float m_to = 100.0f;
-    ProgressTimer* m_timer = nullptr;  // the target, when it is a progress timer
+    PercentageTarget* m_timer = nullptr;  // the target, when it has a percentage
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "actions/ProgressTo.h"
 
-#include "nodes/ProgressTimer.h"
+#include "actions/PercentageTarget.h"
 
 namespace engine {
 
