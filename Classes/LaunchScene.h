@@ -1,0 +1,45 @@
+#pragma once
+
+#include "nodes/Layer.h"
+
+namespace engine {
+class Scene;
+}
+
+/// The launch screen: the splash picture fades in, holds, and hands over to the level map.
+/// Shown once per process.
+class LaunchScene : public engine::Layer {
+public:
+    /// Tag of the splash sprite, the layer's only child.
+    static constexpr int kSplashTag = 100;
+    /// The splash's timeline, in seconds from entering the stage.
+    static constexpr float kFadeInDelay = 0.5f;
+    static constexpr float kFadeInDuration = 0.75f;
+    static constexpr float kHoldDuration = 1.0f;
+
+    /// The one launch scene (retained for the whole process), made with its layer on first use.
+    static engine::Scene* scene();
+    /// Autoreleased; null when the layer cannot be set up.
+    static LaunchScene* create();
+
+    ~LaunchScene() override;
+    bool init() override;
+    /// Starts the splash sequence.
+    void onEnter() override;
+    /// Drops the splash: the launch screen is never shown again.
+    void onExit() override;
+
+    /// Moves on to the level map; runs at the end of the splash sequence.
+    void callMainMenu();
+
+    const char* getDescription() const override { return "LaunchScene"; }
+
+private:
+    LaunchScene() = default;
+    // Until the engine's actions are in, the splash timeline runs on the per-frame update.
+    void update(float dt) override;
+    double m_elapsed = 0.0;
+    bool m_handedOver = false;
+
+    static engine::Scene* m_sharedScene;
+};
