@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Log.h"
+#include "nodes/Node.h"
 #include "resources/Texture2D.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixel
             m_savedTargets.size());
         m_savedTargets.clear();
     }
-    (void)frameSizePixels;  // the viewport already lies inside it; kept for hosts that letterbox
+    (void)frameSizePixels;  // GL needs only the viewport; the frame size says where the bars are
     m_stats = FrameStats();
     m_target = nullptr;
     m_viewport = {int(std::lround(viewportPixels.origin.x)), int(std::lround(viewportPixels.origin.y)),
@@ -37,6 +38,14 @@ void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixel
 }
 
 void Renderer::endFrame() { flush(); }
+
+void Renderer::drawFrame(Node& scene, const Size& frameSizePixels, const Rect& viewportPixels,
+                         const Size& designSize, const Color4F& clearColor) {
+    beginFrame(frameSizePixels, viewportPixels, designSize);
+    clear(clearColor);
+    scene.visit(*this, AffineTransform());
+    endFrame();
+}
 
 void Renderer::clear(const Color4F& color) {
     flush();

@@ -16,6 +16,7 @@ namespace engine {
 
 class GLProgram;
 class Image;
+class Node;
 class Texture2D;
 
 /// Draw calls and vertices sent since the last beginFrame (after batching).
@@ -67,6 +68,10 @@ public:
     void beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize);
     /// Flushes everything pending. The counters keep the frame's totals until the next beginFrame.
     void endFrame();
+    /// One whole frame as the hosts draw the director's scene: beginFrame, clear to
+    /// `clearColor` (the letterbox bars keep it), visit `scene`, endFrame.
+    void drawFrame(Node& scene, const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize,
+                   const Color4F& clearColor = Color4F{0, 0, 0, 1});
     /// Fills the whole current target (letterbox bars included) with `color`.
     void clear(const Color4F& color);
 

@@ -32,10 +32,7 @@ protected:
         director.setOpenGLView(view);
         director.setFrameDrawer([this](Scene& scene) {
             const GLView& glView = *Director::getInstance().getOpenGLView();
-            renderer->beginFrame(glView.getFrameSize(), glView.getViewport(), glView.getDesignResolutionSize());
-            renderer->clear(Color4F{0, 0, 0, 1});
-            scene.visit(*renderer, AffineTransform());
-            renderer->endFrame();
+            renderer->drawFrame(scene, glView.getFrameSize(), glView.getViewport(), glView.getDesignResolutionSize());
         });
     }
     void TearDown() override {
