@@ -1,6 +1,6 @@
 // The synthesised sounds: every file the game plays exists, decodes, has a sensible length and
 // level, loops without a seam where the game loops it, and comes out byte for byte the same on
-// every run.
+// every run (compared with what assetgen wrote for this build, or with a second rendering).
 #include "sound/SoundBank.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,18 @@ std::string make(const SoundFile& file, bool music)
     return bytes;
 }
 
+// The same file from another run: the one assetgen wrote into the build's resources, or, when
+// this build has not run assetgen, a second rendering here.
+std::string otherRun(const SoundFile& file, bool music)
+{
+    std::ifstream written(std::string(KELVANE_GENERATED_RESOURCES) + "/" + file.name, std::ios::binary);
+    if (!written)
+        return make(file, music);
+    std::ostringstream bytes;
+    bytes << written.rdbuf();
+    return bytes.str();
+}
+
 TEST(Sounds, EveryFileTheGamePlaysIsMadeAndOnlyMusicAndTheCounterLoop)
 {
     const std::set<std::string> expected = {
@@ -163,10 +177,12 @@ TEST(Sounds, EveryFileTheGamePlaysIsMadeAndOnlyMusicAndTheCounterLoop)
     EXPECT_FALSE(assetgen::sound::makeMusic("ambience_9.ogg", bytes));
 }
 
-TEST(Sounds, EffectsAreShortAudibleUnclippedAndLoopOnlyWhereAsked)
+TEST(Sounds, EffectsAreShortAudibleUnclippedRepeatableAndLoopOnlyWhereAsked)
 {
     for (const SoundFile& file : assetgen::sound::effectFiles()) {
-        const Decoded sound = decode(make(file, false));
+        const std::string bytes = make(file, false);
+        EXPECT_TRUE(bytes == otherRun(file, false)) << file.name << " differs from one run to the next";
+        const Decoded sound = decode(bytes);
         ASSERT_EQ(sound.channels, 1) << file.name;
         EXPECT_GT(sound.seconds(), 0.05) << file.name;
         EXPECT_LT(sound.seconds(), 4.0) << file.name;
@@ -186,9 +202,11 @@ TEST(Sounds, EffectsAreShortAudibleUnclippedAndLoopOnlyWhereAsked)
 
 class MusicTrack : public ::testing::TestWithParam<SoundFile> {};
 
-TEST_P(MusicTrack, LastsAMinuteAndLoopsSeamlessly)
+TEST_P(MusicTrack, LastsAMinuteLoopsSeamlesslyAndRepeats)
 {
-    const Decoded sound = decode(make(GetParam(), true));
+    const std::string bytes = make(GetParam(), true);
+    EXPECT_TRUE(bytes == otherRun(GetParam(), true)) << GetParam().name << " differs from one run to the next";
+    const Decoded sound = decode(bytes);
     ASSERT_EQ(sound.channels, 2);
     EXPECT_GE(sound.seconds(), 60.0);
     EXPECT_LT(peak(sound.samples[0]), 0.98f);
@@ -202,13 +220,5 @@ INSTANTIATE_TEST_SUITE_P(Sounds, MusicTrack, ::testing::ValuesIn(assetgen::sound
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
-
-TEST(Sounds, TwoRunsGiveTheSameBytes)
-{
-    for (const SoundFile& file : assetgen::sound::effectFiles())
-        EXPECT_EQ(make(file, false), make(file, false)) << file.name;
-    const SoundFile track = assetgen::sound::musicFiles().front();
-    EXPECT_EQ(make(track, true), make(track, true)) << track.name;
-}
 
 }  // namespace
