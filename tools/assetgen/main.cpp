@@ -1,0 +1,140 @@
+// assetgen: draws every generated asset of the game.
+//
+//   assetgen OUT_DIR                         writes everything into OUT_DIR
+//   assetgen --contact-sheet OUT.png [DIR]   labelled review sheets of DIR (or of a fresh run)
+//
+// Everything is written into a staging folder first and moved into place only when every
+// generator succeeded, so a failed run never leaves a folder that looks complete.
+#include "Generator.h"
+#include "core/ContactSheet.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    bool ok = true;
+    std::size_t files = 0, frames = 0, bytes = 0;
+};
+
+// Generators write disjoint files, so running them side by side cannot change a single byte.
+RunResult runGenerators(const std::string& folder) {
+    std::vector<assetgen::Generator*> generators = assetgen::registeredGenerators();
+    std::vector<std::unique_ptr<assetgen::Output>> outputs;
+    std::vector<char> results(generators.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < generators.size(); ++i) {
+        outputs.push_back(std::make_unique<assetgen::Output>(folder));
+        threads.emplace_back([&, i] {
+            auto start = std::chrono::steady_clock::now();
+            results[i] = generators[i]->run(*outputs[i]) ? 1 : 0;
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("assetgen: %-12s %s: %zu files, %zu frames, %.1f KB, %.2f s\n", generators[i]->name(),
+                        results[i] ? "done" : "FAILED", outputs[i]->files(), outputs[i]->frames(),
+                        outputs[i]->bytes() / 1024.0, seconds);
+            std::fflush(stdout);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    RunResult total;
+    for (size_t i = 0; i < generators.size(); ++i) {
+        total.ok = total.ok && results[i];
+        total.files += outputs[i]->files();
+        total.frames += outputs[i]->frames();
+        total.bytes += outputs[i]->bytes();
+    }
+    if (generators.empty()) {
+        std::fprintf(stderr, "assetgen: no generators are linked in\n");
+        total.ok = false;
+    }
+    return total;
+}
+
+bool freshFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+int generate(const fs::path& outDir) {
+    auto start = std::chrono::steady_clock::now();
+    fs::path target = fs::absolute(outDir).lexically_normal();
+    if (target.filename().empty()) target = target.parent_path();
+    fs::path staging = target;
+    staging += ".staging";
+    fs::path old = target;
+    old += ".old";
+    if (!freshFolder(staging)) return 1;
+
+    RunResult result = runGenerators(staging.string());
+    if (!result.ok) {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        std::fprintf(stderr, "assetgen: failed; %s was left as it was\n", target.c_str());
+        return 1;
+    }
+
+    std::error_code error;
+    fs::remove_all(old, error);
+    if (fs::exists(target)) fs::rename(target, old, error);
+    if (!error) fs::rename(staging, target, error);
+    if (error) {
+        std::fprintf(stderr, "assetgen: cannot move %s into place: %s\n", staging.c_str(), error.message().c_str());
+        return 1;
+    }
+    fs::remove_all(old, error);
+
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: wrote %zu files, %zu frames, %.2f MB in %.2f s to %s\n", result.files, result.frames,
+                result.bytes / (1024.0 * 1024.0), seconds, target.c_str());
+    return 0;
+}
+
+int contactSheets(const fs::path& sheet, const char* fromDir) {
+    fs::path source;
+    fs::path scratch;
+    if (fromDir) {
+        source = fromDir;
+    } else {
+        scratch = fs::temp_directory_path() / "assetgen-contact-sheet";
+        if (!freshFolder(scratch)) return 1;
+        if (!runGenerators(scratch.string()).ok) return 1;
+        source = scratch;
+    }
+    bool ok = assetgen::writeContactSheets(source.string(), sheet.string());
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+    return ok ? 0 : 1;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: assetgen OUT_DIR\n"
+                 "       assetgen --contact-sheet OUT.png [RESOURCES_DIR]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0 && argc <= 4)
+        return contactSheets(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
+    usage();
+    return 2;
+}
