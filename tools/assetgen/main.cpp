@@ -1,12 +1,15 @@
 // assetgen: draws every generated asset of the game.
 //
-//   assetgen OUT_DIR                         writes everything into OUT_DIR
-//   assetgen --contact-sheet OUT.png [DIR]   labelled review sheets of DIR (or of a fresh run)
+//   assetgen [--shapes FILE] OUT_DIR                         writes everything into OUT_DIR
+//   assetgen [--shapes FILE] --contact-sheet OUT.png [DIR]   review sheets of DIR (or of a fresh run)
+//
+// --shapes reads the block outlines from FILE instead of the committed phys_shapes3.xml.
 //
 // Everything is written into a staging folder first and moved into place only when every
 // generator succeeded, so a failed run never leaves a folder that looks complete.
 #include "Generator.h"
 #include "core/ContactSheet.h"
+#include "core/Shapes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -125,13 +128,19 @@ int contactSheets(const fs::path& sheet, const char* fromDir) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: assetgen OUT_DIR\n"
-                 "       assetgen --contact-sheet OUT.png [RESOURCES_DIR]\n");
+                 "usage: assetgen [--shapes FILE] OUT_DIR\n"
+                 "       assetgen [--shapes FILE] --contact-sheet OUT.png [RESOURCES_DIR]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--shapes") == 0) {
+        assetgen::setShapesFile(argv[2]);
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0 && argc <= 4)
         return contactSheets(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);

@@ -41,7 +41,15 @@ bool onSegment(Point2 p, Point2 a, Point2 b) {
     return dot > 1e-6 && dot < len - 1e-6;
 }
 
+std::string& configuredShapesFile() {
+    static std::string path = ASSETGEN_SHAPES_FILE;
+    return path;
+}
+
 }  // namespace
+
+const std::string& shapesFile() { return configuredShapesFile(); }
+void setShapesFile(const std::string& path) { configuredShapesFile() = path; }
 
 bool loadBlockShapes(const std::string& path, std::vector<BlockShape>& shapes) {
     pugi::xml_document doc;

@@ -15,6 +15,11 @@ struct BlockShape {
     std::vector<std::vector<Point2>> polygons;
 };
 
+/// The shape file the block art is drawn from: the committed one unless `setShapesFile` chose
+/// another (the tool's --shapes option).
+const std::string& shapesFile();
+void setShapesFile(const std::string& path);
+
 /// Reads the seven polygon shapes from the shape file; false (after a message naming the file
 /// and the shape) when a shape is missing or a polygon has fewer than three points.
 bool loadBlockShapes(const std::string& path, std::vector<BlockShape>& shapes);

@@ -16,7 +16,7 @@ public:
 
     bool run(Output& out) override {
         std::vector<BlockShape> shapes;
-        if (!loadBlockShapes(ASSETGEN_SHAPES_FILE, shapes)) return false;
+        if (!loadBlockShapes(shapesFile(), shapes)) return false;
         double cell = shapes[0].width;  // x1 is one unit cell
         struct Named {
             const char* stem;

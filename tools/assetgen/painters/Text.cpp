@@ -35,13 +35,13 @@ const Entry kEntries[] = {
     {"kv4_new_parts", "no_lives_title", Kind::Title, palette::kRed, "Out of lives", "Нет жизней"},
     {"kv4_new_parts", "buy_text", Kind::Caption, palette::kGreen, "Buy lives", "Купить"},
     {"-", "watch_video_button", Kind::VideoButton, palette::kGreen, "Watch video", "Смотреть видео"},
-    {"kv4_new_parts", "free_boost_title", Kind::Title, palette::kGold, "Free boost!", "Бесплатный бонус!"},
+    {"kv4_new_parts", "free_boost", Kind::Title, palette::kGold, "Free boost!", "Бесплатный бонус!"},
     {"kv4_new_parts", "watch_video_text", Kind::VideoButton, palette::kGreen, "Watch", "Смотреть"},
     {"kv4_new_parts", "next_text", Kind::Caption, palette::kGreen, "Next", "Далее"},
     {"kv4_new_parts", "send_text", Kind::Caption, palette::kGreen, "Send", "Отправить"},
     {"kv4_new_parts", "how_can_we_improve", Kind::Title, palette::kBlue, "How can we improve?", "Что нам улучшить?"},
     {"kv4_new_parts", "info_text", Kind::InfoText, palette::kBlue, "", ""},
-    {"kv4_nakladki", "morvek_text", Kind::MakerText, palette::kBlue, "More games from our studio", "Другие игры нашей студии"},
+    {"kv4_nakladki", "maker_text", Kind::MakerText, palette::kBlue, "More games from our studio", "Другие игры нашей студии"},
 };
 
 Canvas banner(const std::string& text, Rgb tone) {
