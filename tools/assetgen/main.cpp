@@ -81,6 +81,12 @@ int generate(const fs::path& outDir) {
     staging += ".staging";
     fs::path old = target;
     old += ".old";
+    // The committed inputs are checked before anything is drawn, so a bad one fails at once.
+    std::vector<assetgen::BlockShape> shapes;
+    if (!assetgen::loadBlockShapes(assetgen::shapesFile(), shapes)) {
+        std::fprintf(stderr, "assetgen: failed; %s was left as it was\n", target.c_str());
+        return 1;
+    }
     if (!freshFolder(staging)) return 1;
 
     RunResult result = runGenerators(staging.string());
