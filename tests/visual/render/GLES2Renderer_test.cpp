@@ -232,6 +232,21 @@ TEST_F(GLES2RendererTest, RenderTargetIsDrawnIntoThenShown) {
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
 }
 
+TEST_F(GLES2RendererTest, StandardProgramsBuildWithTheirBuiltInUniforms) {
+    using Standard = ProgramCache::Standard;
+    for (Standard which : {Standard::PositionTextureColor, Standard::PositionColor,
+                           Standard::PositionTextureColorAlphaTest}) {
+        SCOPED_TRACE(int(which));
+        GLProgram* program = renderer->getProgramCache().get(which);
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->isUsable());
+        EXPECT_GE(program->getUniformLocation(GLProgram::kUniformMVPMatrix), 0);
+    }
+    GLProgram* alphaTest = renderer->getProgramCache().get(Standard::PositionTextureColorAlphaTest);
+    EXPECT_GE(alphaTest->getUniformLocation(GLProgram::kUniformAlphaValue), 0);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(GLES2RendererTest, ShaderThatFailsToCompileLogsAndDrawsNothing) {
     GLProgram* program = GLProgram::createWithSources("Broken", "void main() { gl_Position = undefined; }",
                                                       "void main() { gl_FragColor = vec4(1.0); }");
