@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -77,20 +79,34 @@ std::vector<std::string> specifiers(const std::string& text)
     return found;
 }
 
-// True when the text is valid UTF-8 (the fonts are looked up by code point).
-bool isUtf8(const std::string& text)
+// The code points of a UTF-8 text; false when it is not valid UTF-8.
+bool decodeUtf8(const std::string& text, std::vector<char32_t>& codePoints)
 {
+    codePoints.clear();
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
         if (length == 0 || i + length > text.size())
             return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 0x2)
                 return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        codePoints.push_back(c);
         i += length;
     }
     return true;
+}
+
+// What the bitmap fonts draw: printable ASCII, the Russian alphabet with Ё and a little
+// typography. A text line is cut at line feeds before it reaches a font.
+bool fontsDraw(char32_t c)
+{
+    const char32_t extras[] = {U'\n', 0x401, 0x451, 0xAB, 0xBB, 0xB0, 0xD7, 0x2013, 0x2014, 0x2026, 0x2116};
+    return (c >= 0x20 && c < 0x7F) || (c >= 0x410 && c <= 0x44F) || std::find(std::begin(extras), std::end(extras), c) != std::end(extras);
 }
 
 TEST(Strings, EveryLanguageHasEveryKeyWithAText)
@@ -101,7 +117,11 @@ TEST(Strings, EveryLanguageHasEveryKeyWithAText)
             const auto it = strings.find(key);
             ASSERT_NE(it, strings.end()) << language << " lacks " << key;
             EXPECT_FALSE(it->second.empty()) << language << ": empty " << key;
-            EXPECT_TRUE(isUtf8(it->second)) << language << ": " << key << " is not UTF-8";
+            std::vector<char32_t> codePoints;
+            EXPECT_TRUE(decodeUtf8(it->second, codePoints)) << language << ": " << key << " is not UTF-8";
+            for (char32_t c : codePoints)
+                EXPECT_TRUE(fontsDraw(c)) << language << ": " << key << " has U+" << std::hex << static_cast<unsigned>(c)
+                                          << ", which the fonts lack";
         }
     }
 }
