@@ -37,7 +37,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& entry : m_targets) removeAllActionsFromTarget(entry->target);
+    // Removing purges the target list, and stopping may free nodes: walk a copy of the targets.
+    std::vector<const Node*> targets;
+    for (const auto& entry : m_targets)
+        if (!entry->removed) targets.push_back(entry->target);
+    for (const Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {

@@ -12,6 +12,26 @@ using namespace engine;
 
 using CallFuncTest = ActionsTest;
 
+namespace {
+
+// A node that reports its own destruction.
+class MortalNode : public Node {
+public:
+    static MortalNode* create(bool* destroyed) {
+        auto* node = new MortalNode(destroyed);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    ~MortalNode() override { *m_destroyed = true; }
+
+private:
+    explicit MortalNode(bool* destroyed) : m_destroyed(destroyed) {}
+    bool* m_destroyed;
+};
+
+}  // namespace
+
 TEST_F(CallFuncTest, EveryKindOfCallbackGetsItsArguments) {
     Node* node = addNode();
     Node* argument = Node::create();
@@ -77,4 +97,19 @@ TEST_F(CallFuncTest, CloneCallsTheSameObject) {
     step(1);
     EXPECT_EQ(m_recorder->calls, (std::vector<std::string>{"nodeData", "nodeData", "nodeData"}));
     EXPECT_EQ(m_recorder->lastData, m_recorder);
+}
+
+// Nodes that never enter the stage keep their waiting call actions, and the call actions keep
+// the nodes; the director's reset ends both.
+TEST_F(CallFuncTest, ResetLetsGoOfNodesHeldByTheirOwnCallbacks) {
+    bool destroyed[3] = {false, false, false};
+    for (bool& flag : destroyed) {
+        Node* node = MortalNode::create(&flag);
+        node->runAction(Sequence::create(DelayTime::create(1), CallFunc::create(node, selector(&Node::removeFromParent))));
+    }
+    step(2);
+    for (bool flag : destroyed) EXPECT_FALSE(flag);
+    Director::getInstance().reset();
+    AutoreleasePool::shared().drain();
+    for (bool flag : destroyed) EXPECT_TRUE(flag);
 }
