@@ -160,17 +160,17 @@ std::vector<float> renderTone(const Wavetable& wave, double frequency, double at
     return out;
 }
 
-/// A soft electric-bell note: three sine partials with their own exponential decays, each
+/// A soft electric-bell note: four sine partials with their own exponential decays, each
 /// rendered until it is 30 dB down.
 std::vector<float> renderBell(double frequency, double decay)
 {
-    const double ratios[] = {1.0, 2.0, 3.01};
-    const double levels[] = {1.0, 0.3, 0.08};
-    const double decays[] = {decay, decay * 0.4, decay * 0.2};
+    const double ratios[] = {1.0, 2.0, 3.01, 4.98};
+    const double levels[] = {1.0, 0.35, 0.12, 0.05};
+    const double decays[] = {decay, decay * 0.4, decay * 0.2, decay * 0.1};
     const std::size_t frames = static_cast<std::size_t>(decay * 3.5 * kRate);
     std::vector<float> out(frames, 0.0f);
     const std::size_t attack = kRate / 400;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
         if (frequency * ratios[k] > kRate * 0.45)
             continue;
         const std::size_t length = std::min(frames, static_cast<std::size_t>(decays[k] * 3.5 * kRate));
