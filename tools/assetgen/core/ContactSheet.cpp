@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Draw.h"
+#include "core/LevelPath.h"
 
 #include <pugixml.hpp>
 
@@ -123,6 +124,105 @@ std::vector<Tile> atlasTiles(const fs::path& plist, const fs::path& folder) {
     return tiles;
 }
 
+// A level screen put together from the generated pieces at their places in the game, to judge
+// whether they work together (design frame 640 x 1136, y up as the game places things).
+bool writePreview(const fs::path& folder, std::map<std::string, Canvas>& frames, const std::string& path) {
+    const int w = 640, h = 1136;
+    Canvas screen(w, h);
+    Canvas background = Canvas::loadImage((folder / "backgr3.jpg").string());
+    if (background.valid()) screen.drawCanvas(background, (w - background.width()) / 2.0, (h - background.height()) / 2.0);
+    auto put = [&](const Canvas& p, double x, double y, double rotation = 0) {
+        if (!p.valid()) return;
+        cairo_t* cr = screen.cr();
+        cairo_save(cr);
+        cairo_translate(cr, x, h - y);
+        cairo_rotate(cr, rotation * M_PI / 180);
+        cairo_set_source_surface(cr, p.surface(), -p.width() / 2.0, -p.height() / 2.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    auto frame = [&](const std::string& name) -> const Canvas& {
+        static const Canvas none;
+        auto it = frames.find(name);
+        return it == frames.end() ? none : it->second;
+    };
+    Canvas down = Canvas::loadPng((folder / "ingame_gradient_down.png").string());
+    Canvas up = Canvas::loadPng((folder / "ingame_gradient_up.png").string());
+    put(down, w / 2.0, down.height() / 2.0);
+    put(up, w / 2.0, h - up.height() / 2.0);
+    put(frame("glass_platform_back.png"), 320, 105);
+    // A tower on 60-unit cells standing on the platform's top at y 112.
+    struct Block {
+        const char* name;
+        double x, y;
+    };
+    const Block tower[] = {{"blue_x4.png", 320, 142},      {"red_x2.png", 230, 202},      {"green_x2.png", 410, 202},
+                           {"metal_tshape.png", 320, 292}, {"ice_x1_014.png", 170, 262},  {"blue_angle.png", 470, 292},
+                           {"red_triangle.png", 440, 382}, {"blue_circle.png", 320, 382}, {"green_x3.png", 320, 442},
+                           {"red_x1.png", 200, 322},       {"blue_x1.png", 260, 502},     {"red_x1.png", 380, 502}};
+    for (const Block& b : tower) put(frame(b.name), b.x, b.y);
+    put(frame("glass_platform_front.png"), 320, 105);
+    put(frame("lives_field.png"), 86, h - 40);
+    put(frame("heart01.png"), 44, h - 37);
+    put(frame("lives_button_off.png"), 86 + 43, h - 40 + 3);
+    put(frame("coins_field.png"), 248, h - 40);
+    put(frame("coin_small.png"), 248 - 88 + 45, h - 40 - 38 + 40);
+    put(frame("coins_button_off.png"), 248 + 60, h - 40 + 3);
+    put(frame("colba_blue_outside_glow.png"), w - 157, h - 35);
+    put(frame("colba_glass.png"), w - 157, h - 35);
+    const Canvas& pause = frame("pause_button_off.png");
+    const Canvas& glass = frame("colba_glass.png");
+    if (pause.valid() && glass.valid()) put(pause, w - 157 + glass.width() / 2.0 - pause.width() / 2.0 + 8, h - 35);
+    const char* bar[] = {"magnit_on.png", "change_color_on.png", "sneginka_on.png", "mix_color_on.png"};
+    const double offsets[] = {-159, -52, 57, 167};
+    for (int i = 0; i < 4; ++i) {
+        put(frame(bar[i]), 320 + offsets[i], 52);
+        put(frame("badge.png"), 320 + offsets[i] + 35, 52 - 25);
+    }
+    put(frame("bonus_plus_button_off.png"), 320 - 260, 52);
+    put(frame("bonus_info_button_off.png"), 320 + 268, 52);
+    put(frame("perfect_en.png"), 320, 568);
+    std::vector<Tile> tiles;
+    tiles.push_back({"level screen", std::move(screen)});
+    return writeSheet("preview: level screen", tiles, path, 660);
+}
+
+// The first two map slices with balls, glows and stars at their places, as the path shows them.
+bool writeMapPreview(const fs::path& folder, std::map<std::string, Canvas>& frames, const std::string& path) {
+    Canvas first = Canvas::loadPng((folder / "000_map_slice.png").string());
+    Canvas second = Canvas::loadPng((folder / "001_map_slice.png").string());
+    if (!first.valid() || !second.valid()) return true;
+    int w = first.width(), h = first.height() + second.height();
+    Canvas map(w, h);
+    map.drawCanvas(second, 0, 0);
+    map.drawCanvas(first, 0, second.height());
+    auto frame = [&](const std::string& name) -> const Canvas* {
+        auto it = frames.find(name);
+        return it == frames.end() ? nullptr : &it->second;
+    };
+    // Pictures placed by their lower-left corner at (x, y) on the path, y up.
+    auto putCorner = [&](const Canvas* p, double x, double y, double alpha = 1.0) {
+        if (p) map.drawCanvas(*p, levelpath::kImageInset + x, h - y - p->height(), alpha);
+    };
+    int level = 0;
+    for (int slice = 0; slice < 2; ++slice)
+        for (int p = 0; p < levelpath::placesOf(slice); ++p, ++level) {
+            const int* at = levelpath::place(slice, p);
+            double x = at[0], y = levelpath::bottomOf(slice) + at[1];
+            putCorner(frame("map_white_glow.png"), x - 70, y - 40, 0.35);
+            const char* ball = level < 8 ? "ball_red_crop.png" : level < 14 ? "ball_grey_crop.png" : "ball_blue_crop.png";
+            putCorner(frame(ball), x, y);
+            if (level < 14) {
+                const double star[3][2] = {{-20, 40}, {10, 50}, {40, 40}};
+                for (int k = 0; k < 3; ++k)
+                    putCorner(frame(k < (level < 8 ? 3 : 1) ? "star_small_on.png" : "star_small_off.png"), x + star[k][0], y + star[k][1]);
+            }
+        }
+    std::vector<Tile> tiles;
+    tiles.push_back({"map slices 0 and 1 with levels 1 to 28", std::move(map)});
+    return writeSheet("preview: level path", tiles, path, 2800);
+}
+
 }  // namespace
 
 bool writeContactSheets(const std::string& resourcesDir, const std::string& sheetPath) {
@@ -142,10 +242,12 @@ bool writeContactSheets(const std::string& resourcesDir, const std::string& shee
 
     bool ok = true;
     std::vector<std::string> atlasPages;
+    std::map<std::string, Canvas> allFrames;
     for (const fs::path& file : files) {
         if (file.extension() != ".plist") continue;
         std::vector<Tile> tiles = atlasTiles(file, folder);
         if (tiles.empty()) continue;
+        for (const Tile& t : tiles) allFrames[t.label] = t.picture.copy();
         atlasPages.push_back(file.stem().string() + ".png");
         // Big atlases are split so every sheet stays readable.
         const size_t perSheet = 160;
@@ -170,6 +272,8 @@ bool writeContactSheets(const std::string& resourcesDir, const std::string& shee
     }
     ok = writeSheet("images", images, base.string() + "-images.png", kCell) && ok;
     ok = writeSheet("map slices and backgrounds", slices, base.string() + "-maps.png", 400) && ok;
+    ok = writePreview(folder, allFrames, base.string() + "-preview.png") && ok;
+    ok = writeMapPreview(folder, allFrames, base.string() + "-preview-map.png") && ok;
     return ok;
 }
 

@@ -71,8 +71,9 @@ std::vector<Canvas> jumpFrames(int count, bool underwater) {
         if (i == count - 1) {
             canvas.drawCanvas(levelBall(blue), 0, 120 - kBallHeight);
         } else {
-            // A parabola from above the frame down onto the stone, squashing on impact.
-            double height = underwater ? (1 - t) * 70 : 4 * 60 * t * (1 - t) + (1 - t) * 40;
+            // Knocked up off the stone and back down onto it, squashing on impact; under water
+            // it sinks slowly onto the stone instead.
+            double height = underwater ? (1 - t) * 70 : 4 * 70 * t * (1 - t);
             double squash = t > 0.85 ? 1.0 - (t - 0.85) * 1.2 : 1.0;
             double cy = 120 - kBallHeight + 19 - height;
             if (underwater) {

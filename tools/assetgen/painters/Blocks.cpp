@@ -22,9 +22,9 @@ struct Look {
 
 Look lookOf(Material m) {
     switch (m) {
-        case Material::Blue: return {hex(0x2a8cf0), 0.62};
-        case Material::Red: return {hex(0xf03a3a), 0.62};
-        case Material::Green: return {hex(0x35c24a), 0.62};
+        case Material::Blue: return {hex(0x1c72e0), 0.74};
+        case Material::Red: return {hex(0xe02626), 0.74};
+        case Material::Green: return {hex(0x1fa83a), 0.74};
         case Material::Ice: return {hex(0xcfefff), 0.78};
         case Material::Metal: return {hex(0x8e98a3), 1.0};
     }
@@ -246,7 +246,7 @@ Canvas paintWork(const Geometry& g, Material material) {
     cairo_clip(cr);
 
     // Body: lighter at the top, deeper at the bottom.
-    cairo_pattern_t* body = verticalGradient(kWork, kWork + g.boxHeight, lighter(look.base, 0.25), darker(look.base, 0.2),
+    cairo_pattern_t* body = verticalGradient(kWork, kWork + g.boxHeight, lighter(look.base, 0.12), darker(look.base, 0.25),
                                              look.alpha, look.alpha);
     cairo_set_source(cr, body);
     cairo_paint(cr);
@@ -261,9 +261,9 @@ Canvas paintWork(const Geometry& g, Material material) {
     }
 
     // Light gathers along the edges of thick glass.
-    Canvas edges = edgeField(g, material == Material::Metal ? 6 : 10);
+    Canvas edges = edgeField(g, material == Material::Metal ? 6 : 8);
     Rgb edgeColor = material == Material::Metal ? hex(0xffffff) : lighter(look.base, 0.75);
-    setColor(cr, edgeColor, material == Material::Metal ? 0.35 : 0.75);
+    setColor(cr, edgeColor, material == Material::Metal ? 0.35 : (material == Material::Ice ? 0.75 : 0.55));
     cairo_mask_surface(cr, edges.surface(), 0, 0);
 
     // Soft inner highlight near the top-left, and a faint gloss band across.

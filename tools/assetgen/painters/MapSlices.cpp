@@ -4,6 +4,7 @@
 #include "Generator.h"
 #include "core/Canvas.h"
 #include "core/Draw.h"
+#include "core/LevelPath.h"
 #include "core/Parallel.h"
 #include "painters/Ui.h"
 
@@ -17,26 +18,13 @@ namespace assetgen {
 
 namespace {
 
-// The level path's table: ball places per layout type (lower-left corner of each ball).
-const int kLayout0[16][2] = {{485, 71},  {307, 71},  {169, 174}, {220, 322}, {360, 420}, {449, 535},
-                             {334, 665}, {173, 751}, {196, 909}, {356, 976}, {506, 1067}, {385, 1169},
-                             {222, 1229}, {86, 1303}, {211, 1406}, {502, 1531}};
-const int kLayout1[12][2] = {{402, 26},  {204, 60},  {72, 180},  {233, 310}, {64, 449},  {157, 588},
-                             {341, 675}, {496, 756}, {403, 861}, {220, 883}, {66, 936},  {103, 1073}};
-const int kLayout2[12][2] = {{256, 25},  {420, 78},  {522, 208}, {366, 280}, {189, 312}, {61, 420},
-                             {243, 507}, {384, 670}, {222, 729}, {86, 803},  {212, 906}, {502, 1031}};
-const int kSliceCount = 28;
-const int kImageOfSlice[kSliceCount] = {0, 1, 2, 3, 4, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 8, 9, 12, 13, 1, 2, 8, 9, 18};
+using namespace levelpath;
+
 const int kWidth = 768;
-// The slice pictures are 768 wide and centred; the balls' 640-wide frame starts 64 in, and a
-// ball's centre is 30 right of and 20 above its place.
-const double kBallToImageX = 64 + 30, kBallToImageY = 20;
+// A ball's centre is 30 right of and 20 above its place.
+const double kBallToImageX = kImageInset + 30, kBallToImageY = 20;
 // The water pictures: centred at y 6618 and 7884 on the path, they cover 5920 .. 8452.
 const double kWater1Bottom = 5920, kWater1Height = 1396, kWater2Bottom = 7316, kWater2Height = 1136;
-
-int layoutOf(int slice) { return slice == 0 ? 0 : (slice == 27 ? 1 : (slice % 2 ? 1 : 2)); }
-int heightOf(int slice) { return slice == 0 ? 1636 : (slice == 27 ? 768 : 1136); }
-double bottomOf(int slice) { return slice == 0 ? 0 : 1636 + 1136.0 * (slice - 1); }
 
 struct PathPoint {
     double x, y;  // image x, path y (up)
@@ -48,10 +36,9 @@ std::vector<PathPoint> pathPoints() {
     std::vector<PathPoint> points;
     points.push_back({kLayout0[0][0] + kBallToImageX + 60, -120, false});  // the path enters from below
     for (int slice = 0; slice < 27; ++slice) {
-        int places = slice == 0 ? 16 : 12;
-        for (int p = 0; p < places; ++p) {
-            const int* place = layoutOf(slice) == 0 ? kLayout0[p] : layoutOf(slice) == 1 ? kLayout1[p] : kLayout2[p];
-            points.push_back({place[0] + kBallToImageX, bottomOf(slice) + place[1] + kBallToImageY, true});
+        for (int p = 0; p < placesOf(slice); ++p) {
+            const int* at = place(slice, p);
+            points.push_back({at[0] + kBallToImageX, bottomOf(slice) + at[1] + kBallToImageY, true});
         }
     }
     points.push_back({384, bottomOf(27) + 330, false});  // the end of the road, under the last words
@@ -168,19 +155,64 @@ void flowers(cairo_t* cr, double x, double y, int seed) {
 }
 
 // Paints the stretch of path between path heights `bottom` and `bottom + height`.
+// Ground colours at the top and bottom edge of each picture. Pictures are reused in several
+// places of the path, so an edge colour is shared by every edge it meets anywhere: edges that
+// meet are joined into groups, and each group takes the mean of its pictures' own colours.
+struct EdgeColors {
+    Rgb top[19], bottom[19];
+};
+
+Rgb ownColor(int image) { return mix(hex(kLooks[image].groundTop), hex(kLooks[image].groundBottom), 0.5); }
+
+EdgeColors edgeColors() {
+    int parent[38];
+    for (int i = 0; i < 38; ++i) parent[i] = i;
+    auto find = [&](int i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    auto topOf = [](int image) { return 2 * image + 1; };
+    auto bottomOf = [](int image) { return 2 * image; };
+    for (int s = 0; s + 1 < kSliceCount; ++s) {
+        if (s == 4 || s == 5 || s == 6) continue;  // the water stretch has shores instead
+        parent[find(topOf(kImageOfSlice[s]))] = find(bottomOf(kImageOfSlice[s + 1]));
+    }
+    Rgb sum[38] = {};
+    int count[38] = {};
+    for (int label = 0; label < 38; ++label) {
+        Rgb c = ownColor(label / 2);
+        int root = find(label);
+        sum[root] = {sum[root].r + c.r, sum[root].g + c.g, sum[root].b + c.b};
+        ++count[root];
+    }
+    EdgeColors colors;
+    for (int image = 0; image < 19; ++image) {
+        int t = find(topOf(image)), b = find(bottomOf(image));
+        colors.top[image] = {sum[t].r / count[t], sum[t].g / count[t], sum[t].b / count[t]};
+        colors.bottom[image] = {sum[b].r / count[b], sum[b].g / count[b], sum[b].b / count[b]};
+    }
+    return colors;
+}
+
 Canvas paintStretch(double bottom, int height, const Look& look, int seed, const std::vector<PathPoint>& stones,
-                    const std::vector<PathPoint>& line) {
+                    const std::vector<PathPoint>& line, Rgb topEdge, Rgb bottomEdge) {
     Canvas canvas(kWidth, height);
     cairo_t* cr = canvas.cr();
     auto Y = [&](double pathY) { return bottom + height - pathY; };
 
-    cairo_pattern_t* ground = verticalGradient(0, height, hex(look.groundTop), hex(look.groundBottom));
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, height);
+    Rgb own = mix(hex(look.groundTop), hex(look.groundBottom), 0.5);
+    cairo_pattern_add_color_stop_rgb(ground, 0, topEdge.r, topEdge.g, topEdge.b);
+    cairo_pattern_add_color_stop_rgb(ground, 0.3, own.r, own.g, own.b);
+    cairo_pattern_add_color_stop_rgb(ground, 0.7, own.r, own.g, own.b);
+    cairo_pattern_add_color_stop_rgb(ground, 1, bottomEdge.r, bottomEdge.g, bottomEdge.b);
     cairo_set_source(cr, ground);
     cairo_paint(cr);
     cairo_pattern_destroy(ground);
     // Large soft patches give the ground some depth without per-pixel noise.
     for (int i = 0; i < 26; ++i) {
-        double x = hash01(i, 1, seed) * kWidth, y = hash01(i, 2, seed) * height, r = 90 + hash01(i, 3, seed) * 160;
+        double r = 90 + hash01(i, 3, seed) * 160;
+        double x = hash01(i, 1, seed) * kWidth, y = r + hash01(i, 2, seed) * (height - 2 * r);  // clear of the edges
         bool light = hash01(i, 4, seed) > 0.5;
         cairo_pattern_t* patch = radialGlow(x, y, r, light ? Rgb{1, 1, 0.9} : Rgb{0, 0.1, 0.05}, 0.12);
         cairo_set_source(cr, patch);
@@ -201,8 +233,9 @@ Canvas paintStretch(double bottom, int height, const Look& look, int seed, const
 
     // Scenery, kept clear of the road.
     for (int i = 0; i < 70; ++i) {
-        double x = hash01(i, 6, seed) * kWidth, pathY = bottom + hash01(i, 7, seed) * height;
         double s = 40 + hash01(i, 8, seed) * 40;
+        // Nothing may be cut by the picture's edge: the next picture would not continue it.
+        double x = hash01(i, 6, seed) * kWidth, pathY = bottom + s * 0.4 + hash01(i, 7, seed) * (height - s * 1.7);
         if (distanceToLine(line, x, pathY) < 70 + s * 0.6) continue;
         double kind = hash01(i, 9, seed);
         if (kind < 0.55)
@@ -320,6 +353,8 @@ public:
         std::vector<PathPoint> stones;
         for (const PathPoint& p : points)
             if (p.stone) stones.push_back(p);
+        EdgeColors edges = edgeColors();
+        Rgb water = mix(hex(kUnderwater.groundTop), hex(kUnderwater.groundBottom), 0.5);
 
         struct Job {
             std::string name;
@@ -347,7 +382,8 @@ public:
                         slice = s;
                         break;
                     }
-                picture = paintStretch(bottomOf(slice), heightOf(slice), kLooks[image], image + 1, stones, line);
+                picture = paintStretch(bottomOf(slice), heightOf(slice), kLooks[image], image + 1, stones, line,
+                                       edges.top[image], edges.bottom[image]);
                 if (image == 4) {
                     // The top of this slice is under water: the underwater picture behind it
                     // shows through from the shore up.
@@ -368,9 +404,11 @@ public:
                     cairo_stroke(cr);
                 }
             } else if (jobs[j].name == "005_1_map_slice.png") {
-                picture = paintStretch(kWater1Bottom, static_cast<int>(kWater1Height), kUnderwater, 40, stones, line);
+                picture = paintStretch(kWater1Bottom, static_cast<int>(kWater1Height), kUnderwater, 40, stones, line, water,
+                                       hex(kUnderwater.groundTop));
             } else if (jobs[j].name == "005_2_map_slice.png") {
-                picture = paintStretch(kWater2Bottom, static_cast<int>(kWater2Height), kUnderwater, 41, stones, line);
+                picture = paintStretch(kWater2Bottom, static_cast<int>(kWater2Height), kUnderwater, 41, stones, line,
+                                       hex(kUnderwater.groundBottom), water);
             } else if (jobs[j].name == "005_1_map_water.png") {
                 picture = waterOverlay(static_cast<int>(kWater1Height), 42);
             } else if (jobs[j].name == "005_2_map_water.png") {

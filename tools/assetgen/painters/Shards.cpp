@@ -41,18 +41,22 @@ std::vector<Canvas> tumble(const std::vector<Vec3>& shape, Rgb color, int count,
     std::vector<Canvas> frames;
     Vec3 axis = normalized({0.55 + 0.2 * hash01(seed, 1, 9), 0.35, 0.75});
     Vec3 light = normalized({-0.4, -0.5, 0.77});
-    double scale = size * 0.44;
+    double scale = size * 0.47;
     for (int f = 0; f < count; ++f) {
         double angle = 2 * M_PI * f / count;
         Canvas canvas(size, size);
         cairo_t* cr = canvas.cr();
-        Vec3 n = rotate({0, 0, 1}, axis, angle);
+        // A turn about a second axis makes the tumble less regular; both complete one whole turn
+        // over the sequence, so it still loops.
+        Vec3 second = normalized({-0.3, 0.8, 0.2});
+        auto turn = [&](Vec3 v) { return rotate(rotate(v, axis, angle), second, angle); };
+        Vec3 n = turn({0, 0, 1});
         double facing = std::fabs(n.z);
         double lit = std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
         double flash = std::pow(lit, 24);
         cairo_new_path(cr);
         for (size_t i = 0; i < shape.size(); ++i) {
-            Vec3 p = rotate(shape[i], axis, angle);
+            Vec3 p = turn(shape[i]);
             double x = size / 2.0 + p.x * scale, y = size / 2.0 + p.y * scale;
             if (i == 0)
                 cairo_move_to(cr, x, y);
