@@ -1,5 +1,9 @@
 #pragma once
 
+/// Posted through the engine's NotificationCenter when the player presses the back key (Escape
+/// on the desktop), with no object. Whatever screen is showing decides what back means.
+constexpr const char* kNotificationBackKey = "event_key_back";
+
 /// The application's lifecycle as the hosts report it: the surface is ready (launch), the app
 /// goes to the background, the app comes back. Both hosts (the Android bridge and the desktop
 /// host) drive the game only through these, on the one engine thread.

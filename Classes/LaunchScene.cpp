@@ -1,13 +1,10 @@
 #include "LaunchScene.h"
 
 #include "General/General.h"
-#if __has_include("actions/Sequence.h")
-#define KELVANE_SPLASH_ACTIONS 1
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/FadeIn.h"
 #include "actions/Sequence.h"
-#endif
 #include "base/Log.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
@@ -58,28 +55,9 @@ void LaunchScene::onEnter() {
     Layer::onEnter();
     Node* splash = getChildByTag(kSplashTag);
     if (!splash) return;
-#ifdef KELVANE_SPLASH_ACTIONS
     splash->runAction(Sequence::create(DelayTime::create(kFadeInDelay), FadeIn::create(kFadeInDuration),
                                        DelayTime::create(kHoldDuration),
                                        CallFunc::create(this, selector(&LaunchScene::callMainMenu))));
-#else
-    m_elapsed = 0.0;
-    m_handedOver = false;
-    scheduleUpdate();
-#endif
-}
-
-void LaunchScene::update(float dt) {
-    Node* splash = getChildByTag(kSplashTag);
-    if (!splash || m_handedOver) return;
-    m_elapsed += dt;
-    const double fade = (m_elapsed - kFadeInDelay) / kFadeInDuration;
-    splash->setOpacity(static_cast<std::uint8_t>(fade <= 0.0 ? 0 : fade >= 1.0 ? 255 : fade * 255.0));
-    if (m_elapsed >= kFadeInDelay + kFadeInDuration + kHoldDuration) {
-        m_handedOver = true;
-        unscheduleUpdate();
-        callMainMenu();
-    }
 }
 
 void LaunchScene::onExit() {

@@ -36,10 +36,6 @@ public:
 
 private:
     LaunchScene() = default;
-    // Until the engine's actions are in, the splash timeline runs on the per-frame update.
-    void update(float dt) override;
-    double m_elapsed = 0.0;
-    bool m_handedOver = false;
 
     static engine::Scene* m_sharedScene;
 };

@@ -1,0 +1,398 @@
+#include "DesktopApp.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "DesktopHost.h"
+#include "General/Host.h"
+#include "Profile.h"
+#include "SceneDump.h"
+#include "audio/AudioEngine.h"
+#include "audio/SdlMixerAudioEngine.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "core/NotificationCenter.h"
+#include "core/TouchDispatcher.h"
+#include "nodes/Scene.h"
+#include "platform/HeadlessGLContext.h"
+#include "platform/MonotonicClock.h"
+#include "platform/SdlWindowContext.h"
+#include "render/GLES2Renderer.h"
+#include "resources/FileUtils.h"
+#include "resources/Image.h"
+#include "resources/UserDefault.h"
+
+using engine::log;
+
+namespace desktop {
+namespace {
+
+constexpr double kFixedDt = 1.0 / 60.0;
+// A frame measured longer than this (the process was stopped, a debugger paused it) counts as
+// this long, so the game does not leap ahead by the whole pause.
+constexpr double kLongestFrame = 0.25;
+// A capture time within this of a frame's time counts as reached (sums of 1/60 fall short).
+constexpr double kTimeTolerance = 1e-6;
+// While in the background the loop only waits for the window to come back.
+constexpr int kBackgroundWaitMs = 100;
+// The mouse is one finger of its own.
+constexpr int kMouseTouchId = 0;
+
+engine::MonotonicClock& clock() {
+    static engine::MonotonicClock clock;
+    return clock;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string programFolder() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    path[length] = '\0';
+    std::string folder(path);
+    const std::size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Options options) : m_options(std::move(options)), m_taps(m_options.taps) {}
+
+DesktopApp::~DesktopApp() { shutDown(); }
+
+std::vector<std::string> DesktopApp::resourceRoots() {
+    const std::string installed = programFolder() + "/Resources";
+    if (!programFolder().empty() && isDirectory(installed)) return {installed};
+    return {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
+}
+
+bool DesktopApp::start() {
+    if (!m_options.logFile.empty()) {
+        m_logFile = std::fopen(m_options.logFile.c_str(), "w");
+        if (m_logFile) {
+            std::FILE* file = m_logFile;
+            engine::setLogSink([file](const std::string& line) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+                std::fprintf(file, "%s\n", line.c_str());
+                std::fflush(file);
+            });
+        } else {
+            log("Host: cannot write the log file %s; logging to the terminal only", m_options.logFile.c_str());
+        }
+    }
+
+    engine::FileUtils::getInstance().setSearchRoots(resourceRoots());
+
+    const std::string store = Profile::prepareStore(Profile::folder(m_options.profileDir), m_options.fresh);
+    if (store.empty()) return false;
+    engine::UserDefault::setStorePath(store);
+
+    m_windowed = !m_options.headless;
+    if (m_windowed) {
+        m_context = engine::SdlWindowContext::create("Kelvane", m_options.frameWidth, m_options.frameHeight, true);
+    } else {
+        m_context = engine::HeadlessGLContext::create(m_options.frameWidth, m_options.frameHeight);
+    }
+    if (!m_context) {
+        log("Host: no GL ES 2.0 context, the game cannot start");
+        return false;
+    }
+    m_renderer = std::make_unique<engine::GLES2Renderer>();
+    // Headless runs have no sound device by design; the silent engine keeps the same state.
+    if (m_windowed) engine::AudioEngine::setInstance(engine::SdlMixerAudioEngine::create());
+
+    const std::string lang = m_options.lang.empty() ? DesktopHost::languageFromEnvironment() : m_options.lang;
+    m_host = std::make_unique<DesktopHost>(lang);
+    Host::set(m_host.get());
+
+    // Kept for the level screen, which takes them over once it exists.
+    if (m_options.level > 0) log("Host: --level %d is kept for the level screen", m_options.level);
+    if (m_options.autoplay) log("Host: --autoplay is kept for the level screen");
+    if (m_options.report) log("Host: --report is kept for the level screen");
+
+    engine::Director& director = engine::Director::getInstance();
+    director.setFrameDrawer([this](engine::Scene& scene) { drawFrame(scene); });
+    if (!AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight)) return false;
+    return true;
+}
+
+void DesktopApp::shutDown() {
+    engine::Director& director = engine::Director::getInstance();
+    director.end();
+    director.setFrameDrawer(nullptr);
+    engine::AudioEngine::setInstance(nullptr);
+    engine::UserDefault::destroyInstance();
+    Host::set(nullptr);
+    m_host.reset();
+    engine::AutoreleasePool::shared().drain();
+    m_renderer.reset();
+    m_context.reset();
+    if (m_logFile) {
+        engine::setLogSink(nullptr);
+        std::fclose(m_logFile);
+        m_logFile = nullptr;
+    }
+}
+
+void DesktopApp::drawFrame(engine::Scene& scene) {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::GLView* view = director.getOpenGLView();
+    if (!view || !m_renderer) return;
+    // The window may be smaller than the emulated frame (fitted to the display): the design
+    // area keeps its place in the frame, scaled to the pixels the window really has.
+    const float pixelWidth = static_cast<float>(m_context->getFrameWidth());
+    const float pixelHeight = static_cast<float>(m_context->getFrameHeight());
+    const engine::Size& frame = view->getFrameSize();
+    const float sx = frame.width > 0 ? pixelWidth / frame.width : 1.0f;
+    const float sy = frame.height > 0 ? pixelHeight / frame.height : 1.0f;
+    const engine::Rect& viewport = view->getViewport();
+    const engine::Rect pixels(viewport.origin.x * sx, viewport.origin.y * sy, viewport.size.width * sx,
+                              viewport.size.height * sy);
+    m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
+    m_renderer->clear(engine::Color4F{0, 0, 0, 1});
+    scene.visit(*m_renderer, engine::AffineTransform::identity());
+    m_renderer->endFrame();
+    m_drewThisFrame = true;
+}
+
+void DesktopApp::toFramePixels(float windowX, float windowY, float* x, float* y) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(static_cast<engine::SdlWindowContext*>(m_context.get())->getWindow(), &width, &height);
+    *x = width > 0 ? windowX * m_options.frameWidth / width : windowX;
+    *y = height > 0 ? windowY * m_options.frameHeight / height : windowY;
+}
+
+void DesktopApp::cancelHostTouches() {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::GLView* view = director.getOpenGLView();
+    if (!view) return;
+    std::vector<int> ids;
+    if (m_mouseDown) ids.push_back(kMouseTouchId);
+    for (const auto& finger : m_fingers) ids.push_back(finger.second);
+    m_mouseDown = false;
+    m_fingers.clear();
+    if (ids.empty()) return;
+    // Where they were is known to the dispatcher; cancelling keeps it.
+    std::vector<engine::Point> nowhere(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) nowhere[i] = engine::Point(0, 0);
+    director.getTouchDispatcher().handleTouchesCancel(*view, ids, nowhere);
+}
+
+void DesktopApp::enterBackground() {
+    if (m_background) return;
+    log("Host: the window lost its focus; the game goes to the background");
+    cancelHostTouches();
+    m_background = true;
+    if (AppDelegate* app = AppDelegate::getInstance()) app->applicationDidEnterBackground();
+}
+
+void DesktopApp::enterForeground() {
+    if (!m_background) return;
+    log("Host: the window has its focus again; the game comes back");
+    m_background = false;
+    // As on a phone, the surface comes back first (which rebuilds nothing), then the app.
+    AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight);
+    if (AppDelegate* app = AppDelegate::getInstance()) app->applicationWillEnterForeground();
+    engine::NotificationCenter::getInstance().postNotification(engine::kEventComeToForeground);
+    clock().lapSeconds();  // the time away is not game time
+    m_nextDeadline = clock().elapsedSeconds();
+}
+
+void DesktopApp::handleEvent(const SDL_Event& event) {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::GLView* view = director.getOpenGLView();
+    engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) enterBackground();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat && !m_background &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+                engine::NotificationCenter::getInstance().postNotification(kNotificationBackKey);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            // A touch screen also sends mouse events for its first finger; the finger events
+            // already carry that touch.
+            if (!view || m_background) break;
+            if (event.type == SDL_MOUSEMOTION ? event.motion.which == SDL_TOUCH_MOUSEID
+                                              : event.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            float x = 0, y = 0;
+            if (event.type == SDL_MOUSEMOTION) {
+                if (!m_mouseDown) break;
+                toFramePixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), &x, &y);
+                touches.handleTouchesMove(*view, {kMouseTouchId}, {engine::Point(x, y)});
+                break;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            toFramePixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), &x, &y);
+            if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
+                m_mouseDown = true;
+                touches.handleTouchesBegin(*view, {kMouseTouchId}, {engine::Point(x, y)});
+            } else if (event.type == SDL_MOUSEBUTTONUP && m_mouseDown) {
+                m_mouseDown = false;
+                touches.handleTouchesEnd(*view, {kMouseTouchId}, {engine::Point(x, y)});
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!view || m_background) break;
+            // Finger positions come normalised to the window (0..1).
+            const float x = event.tfinger.x * m_options.frameWidth;
+            const float y = event.tfinger.y * m_options.frameHeight;
+            const long long finger = static_cast<long long>(event.tfinger.fingerId);
+            auto known = m_fingers.find(finger);
+            if (event.type == SDL_FINGERDOWN) {
+                if (known != m_fingers.end()) break;
+                const int id = m_nextFingerId++;
+                if (m_nextFingerId >= TapScript::kFirstTouchId) m_nextFingerId = 1;
+                m_fingers[finger] = id;
+                touches.handleTouchesBegin(*view, {id}, {engine::Point(x, y)});
+            } else if (known != m_fingers.end()) {
+                const int id = known->second;
+                if (event.type == SDL_FINGERMOTION) {
+                    touches.handleTouchesMove(*view, {id}, {engine::Point(x, y)});
+                } else {
+                    m_fingers.erase(known);
+                    touches.handleTouchesEnd(*view, {id}, {engine::Point(x, y)});
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool DesktopApp::pollEvents() {
+    SDL_Event event;
+    if (m_background) {
+        // Nothing to draw: sleep until the window says something.
+        if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) {
+            if (event.type == SDL_QUIT) return false;
+            handleEvent(event);
+        }
+    }
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return false;
+        handleEvent(event);
+    }
+    return true;
+}
+
+void DesktopApp::takeDueCaptures(double time) {
+    engine::Director& director = engine::Director::getInstance();
+    auto due = [time](const TimedCapture& c) { return c.time <= time + kTimeTolerance; };
+    for (auto it = m_options.screenshots.begin(); it != m_options.screenshots.end();) {
+        if (!due(*it)) {
+            ++it;
+            continue;
+        }
+        engine::Image frame = m_context->readPixels();
+        if (!frame.isEmpty()) {
+            // The screen is opaque; keep the file so too whatever blending left in alpha.
+            std::vector<std::uint8_t> pixels = frame.getData();
+            for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+            frame.initWithRGBA(frame.getWidth(), frame.getHeight(), std::move(pixels), true);
+        }
+        if (!frame.isEmpty() && frame.saveToPNG(it->path)) {
+            log("Host: screenshot %s at %.3f s (%d x %d)", it->path.c_str(), time, frame.getWidth(),
+                frame.getHeight());
+        } else {
+            log("Host: screenshot %s at %.3f s could not be written", it->path.c_str(), time);
+        }
+        it = m_options.screenshots.erase(it);
+    }
+    for (auto it = m_options.sceneDumps.begin(); it != m_options.sceneDumps.end();) {
+        if (!due(*it)) {
+            ++it;
+            continue;
+        }
+        engine::Scene* scene = director.getRunningScene();
+        const std::string text = scene ? dumpScene(*scene) : std::string("(no running scene)\n");
+        if (writeText(it->path, text)) {
+            log("Host: scene dump %s at %.3f s", it->path.c_str(), time);
+        } else {
+            log("Host: scene dump %s at %.3f s could not be written", it->path.c_str(), time);
+        }
+        it = m_options.sceneDumps.erase(it);
+    }
+}
+
+void DesktopApp::waitForNextFrame() {
+    const double interval = engine::Director::getInstance().getAnimationInterval();
+    m_nextDeadline += interval;
+    const double now = clock().elapsedSeconds();
+    if (m_nextDeadline < now - interval) {
+        m_nextDeadline = now;  // fell behind (a slow frame): do not race to catch up
+        return;
+    }
+    if (m_nextDeadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(m_nextDeadline - now));
+}
+
+int DesktopApp::run() {
+    if (!start()) {
+        shutDown();
+        return 1;
+    }
+    engine::Director& director = engine::Director::getInstance();
+    // Deterministic offscreen runs go as fast as the machine allows; everything else keeps time.
+    const bool paced = m_windowed || !m_options.fixedDt;
+    double time = 0.0;
+    long frames = 0;
+    clock().lapSeconds();
+    m_nextDeadline = clock().elapsedSeconds();
+    while (!director.isEnded()) {
+        if (m_windowed && !pollEvents()) break;
+        if (m_background) continue;
+
+        const double measured = clock().lapSeconds();
+        const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
+        m_taps.beforeFrame(time, director.getTouchDispatcher());
+        m_drewThisFrame = false;
+        director.mainLoop(static_cast<float>(dt));
+        time += dt;
+        ++frames;
+        if (m_drewThisFrame) takeDueCaptures(time);
+        m_context->present();
+
+        if (m_options.frames > 0 && frames >= m_options.frames) break;
+        if (m_options.seconds > 0 && time >= m_options.seconds - kTimeTolerance) break;
+        if (paced) waitForNextFrame();
+    }
+    for (const TimedCapture& missed : m_options.screenshots)
+        log("Host: the run ended before %.3f s; no screenshot %s", missed.time, missed.path.c_str());
+    for (const TimedCapture& missed : m_options.sceneDumps)
+        log("Host: the run ended before %.3f s; no scene dump %s", missed.time, missed.path.c_str());
+    shutDown();
+    return 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Options.h"
+#include "TapScript.h"
+
+union SDL_Event;
+
+namespace engine {
+class GLContext;
+class GLES2Renderer;
+class Scene;
+}  // namespace engine
+
+namespace desktop {
+
+class DesktopHost;
+
+/// The game on a Linux desktop: a window (or an offscreen buffer with --headless), input, the
+/// frame loop, captures, and the host services. One per process.
+class DesktopApp {
+public:
+    explicit DesktopApp(Options options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// Runs until the window closes or the asked time or frame count is reached. Returns the
+    /// process exit code: 0, or 1 when the game could not start.
+    int run();
+
+    /// The resource folders: a Resources folder next to the program (an installed copy), else
+    /// the build's generated folder then the repository's committed one.
+    static std::vector<std::string> resourceRoots();
+
+private:
+    bool start();
+    void shutDown();
+    void drawFrame(engine::Scene& scene);
+    /// Handles the window's events; false when the player closed the window.
+    bool pollEvents();
+    void handleEvent(const SDL_Event& event);
+    void enterBackground();
+    void enterForeground();
+    void cancelHostTouches();
+    /// Window coordinates to frame pixels (the frame the game thinks it has).
+    void toFramePixels(float windowX, float windowY, float* x, float* y) const;
+    void takeDueCaptures(double time);
+    void waitForNextFrame();
+
+    Options m_options;
+    std::FILE* m_logFile = nullptr;
+    std::unique_ptr<engine::GLContext> m_context;
+    std::unique_ptr<engine::GLES2Renderer> m_renderer;
+    std::unique_ptr<DesktopHost> m_host;
+    TapScript m_taps;
+    bool m_windowed = false;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    bool m_drewThisFrame = false;
+    std::map<long long, int> m_fingers;  // SDL finger id → engine touch id
+    int m_nextFingerId = 1;
+    double m_nextDeadline = 0.0;
+};
+
+}  // namespace desktop

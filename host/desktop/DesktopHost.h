@@ -1,0 +1,62 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "General/Host.h"
+#include "StringTable.h"
+
+namespace desktop {
+
+/// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. There is
+/// no social network, advertising, video, leaderboard, notification or mail here: every such
+/// request is logged as "Host: <operation> ..." with the answer given, and the answers are the
+/// honest ones (not logged in, no video available, no interstitial shown).
+class DesktopHost : public Host {
+public:
+    /// Loads the texts of `lang` ("en", "ru", ...), falling back to English when that language
+    /// has no strings file.
+    explicit DesktopHost(const std::string& lang);
+
+    /// The language whose texts were loaded.
+    const std::string& getLanguage() const { return m_lang; }
+
+    /// "ru" when the locale variables (LC_ALL, LC_MESSAGES, LANG, in that order of precedence)
+    /// name Russian, "en" otherwise, or for any other language with no strings file.
+    static std::string languageFromEnvironment();
+
+    void rateAppImmediately() override;
+    void sendMailToSupport() override;
+    void fetchAd() override;
+    void showProgressDialog() override;
+    void hideProgressDialog() override;
+    void tryPlayAgainNotification() override;
+    void cancelTryPlayAgainNotification() override;
+    void canceladd500CoinsNotification() override;
+    void logoutFacebook() override;
+    void checkRequest() override;
+    void sendInvite() override;
+    void getScores() override;
+    void getMyFBID() override;
+    void checkInternetConnection() override;
+    void showLeaderboards() override;
+    bool isLoggedIn() override;
+    bool isRewardedVideoAvailable() override;
+    bool showFlurry() override;
+    bool showRewardedVideo() override;
+    void add500CoinsNotification(int seconds) override;
+    void updateTopScoreLeaderboard(int unlockedLevels) override;
+    void loginFacebook(bool fromButton) override;
+    void setMyScore(int totalScore, int unlockedLevels) override;
+    void openURL(const std::string& url) override;
+    void shareMessage(const std::string& title, const std::string& text, const std::string& imageFile) override;
+    /// The text of `key`; the key itself (logged once per key) when the language has none.
+    std::string getLocalizationStr(const std::string& key) override;
+
+private:
+    std::string m_lang;
+    StringTable m_strings;
+    std::set<std::string> m_missingKeysLogged;
+};
+
+}  // namespace desktop

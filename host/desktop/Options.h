@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+/// A file to write when the run reaches `time` seconds of game time.
+struct TimedCapture {
+    std::string path;
+    double time = 0.0;
+};
+
+/// A scripted tap at a design-unit point; it goes down at `time` and up one frame later.
+struct ScriptedTap {
+    float x = 0.0f;
+    float y = 0.0f;
+    double time = 0.0;
+};
+
+/// The command line of `kelvane`.
+struct Options {
+    /// The emulated device frame, in pixels.
+    int frameWidth = 640;
+    int frameHeight = 1136;
+    /// Offscreen GL, no window and no sound device.
+    bool headless = false;
+    /// Quit after this much game time (seconds) or this many frames; negative: run until closed.
+    double seconds = -1.0;
+    long frames = -1;
+    /// Step exactly 1/60 s per frame instead of the measured time.
+    bool fixedDt = false;
+    std::vector<TimedCapture> screenshots;
+    std::vector<TimedCapture> sceneDumps;
+    /// Where the store lives; empty: the user's data folder.
+    std::string profileDir;
+    /// Start with an empty store.
+    bool fresh = false;
+    /// "en" or "ru"; empty: from the system locale.
+    std::string lang;
+    /// Log lines go to this file too.
+    std::string logFile;
+    /// Open this level number at start (1-based); 0: none.
+    int level = 0;
+    std::vector<ScriptedTap> taps;
+    bool autoplay = false;
+    bool report = false;
+    bool help = false;
+};
+
+/// What the command line asked for. On an error `message` says which option and why.
+struct ParsedOptions {
+    enum class Status { Run, Help, Error };
+    Status status = Status::Run;
+    Options options;
+    std::string message;
+};
+
+/// Reads `args` (without the program name). Options take their value as the next argument or
+/// after '=' (`--frame 720x1280`, `--frame=720x1280`); an option given twice keeps the last
+/// value, except the repeatable captures.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// The text --help prints.
+std::string usageText();
+
+}  // namespace desktop

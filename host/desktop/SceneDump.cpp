@@ -1,0 +1,56 @@
+#include "SceneDump.h"
+
+#include <cstdio>
+
+#include "nodes/LabelBMFont.h"
+#include "nodes/Node.h"
+#include "nodes/Sprite.h"
+
+namespace desktop {
+namespace {
+
+// Quotes and backslashes are escaped and line feeds written as \n, so one node stays one line.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void dumpNode(const engine::Node& node, int depth, std::string& out) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%*s%s tag=%d z=%d pos=(%g,%g) scale=(%g,%g) rot=%g opacity=%d visible=%d",
+                  depth * 2, "", node.getDescription(), node.getTag(), node.getLocalZOrder(), node.getPositionX(),
+                  node.getPositionY(), node.getScaleX(), node.getScaleY(), node.getRotation(), node.getOpacity(),
+                  node.isVisible() ? 1 : 0);
+    out += line;
+    const auto* label = dynamic_cast<const engine::LabelBMFont*>(&node);
+    if (label) {
+        out += " text=" + quoted(label->getString());
+    } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
+        out += " picture=" + quoted(sprite->getPictureName());
+    }
+    out += '\n';
+    if (label) return;
+    // Drawing order, as the player sees the layers stack.
+    const_cast<engine::Node&>(node).sortAllChildren();
+    for (engine::Node* child : node.getChildren()) dumpNode(*child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string dumpScene(const engine::Node& root) {
+    std::string out;
+    dumpNode(root, 0, out);
+    return out;
+}
+
+}  // namespace desktop
