@@ -25,7 +25,7 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-void dumpNode(const engine::Node& node, int depth, std::string& out) {
+void dumpNode(engine::Node& node, int depth, std::string& out) {
     char line[320];
     std::snprintf(line, sizeof line, "%*s%s tag=%d z=%d pos=(%g,%g) scale=(%g,%g) rot=%g opacity=%d visible=%d",
                   depth * 2, "", node.getDescription(), node.getTag(), node.getLocalZOrder(), node.getPositionX(),
@@ -41,13 +41,13 @@ void dumpNode(const engine::Node& node, int depth, std::string& out) {
     out += '\n';
     if (label) return;
     // Drawing order, as the player sees the layers stack.
-    const_cast<engine::Node&>(node).sortAllChildren();
+    node.sortAllChildren();
     for (engine::Node* child : node.getChildren()) dumpNode(*child, depth + 1, out);
 }
 
 }  // namespace
 
-std::string dumpScene(const engine::Node& root) {
+std::string dumpScene(engine::Node& root) {
     std::string out;
     dumpNode(root, 0, out);
     return out;

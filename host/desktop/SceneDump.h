@@ -16,6 +16,6 @@ namespace desktop {
 /// Class name, tag, z-order, position (design units), scale, rotation (degrees clockwise),
 /// opacity, visibility, then what the node shows: a sprite's frame or file name, a label's
 /// text. A label's letters are its own drawing and are not listed.
-std::string dumpScene(const engine::Node& root);
+std::string dumpScene(engine::Node& root);
 
 }  // namespace desktop

@@ -1,0 +1,108 @@
+// Runs the built `kelvane` program headless, as a player's machine with no display would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/HostTestSupport.h"
+#include "resources/Image.h"
+
+using host_test::TempDir;
+
+namespace {
+
+/// Runs kelvane with `args`; its stdout and stderr go to `output`. The exit code, or -1 when it
+/// did not exit normally (a sanitizer abort, a signal).
+int runKelvane(const std::vector<std::string>& args, const std::string& output) {
+    std::vector<char*> argv;
+    std::string program = KELVANE_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool isBlack(const engine::Color4B& c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+// Frames whose aspect differs from the design area get black bars; 1536 x 2048 has the design
+// area's own aspect (768 x 1024) and none.
+struct FrameCase {
+    int width, height;
+    const char* seconds;
+    const char* splashAt;  // the design area's centre
+    int barRows;           // rows of black above (and below) the picture
+};
+
+class KelvaneHeadlessTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(KelvaneHeadlessTest, ShowsTheFadedInSplashAndWritesItsCaptures) {
+    const FrameCase& c = GetParam();
+    const std::string frame = std::to_string(c.width) + "x" + std::to_string(c.height);
+    TempDir dir;
+    const int code = runKelvane({"--headless", "--fixed-dt", "--seconds", c.seconds, "--frame", frame, "--screenshot",
+                                 dir.file("a.png") + "@2", "--dump-scene", dir.file("a.txt") + "@2", "--profile",
+                                 dir.file("profile"), "--log", dir.file("run.log")},
+                                dir.file("out.txt"));
+    const std::string output = dir.read("out.txt");
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output.find("not found"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 Design width = " + std::to_string(c.width) + ".000000"), std::string::npos) << output;
+    EXPECT_EQ(dir.read("run.log"), output);  // the log file holds the same lines
+    EXPECT_TRUE(dir.exists("profile"));
+
+    const std::string dump = dir.read("a.txt");
+    EXPECT_NE(dump.find("  LaunchScene "), std::string::npos) << dump;
+    EXPECT_NE(dump.find(std::string("    Sprite tag=100 z=1 pos=") + c.splashAt +
+                        " scale=(1,1) rot=0 opacity=255 visible=1 picture=\"DefaultImage.png\""),
+              std::string::npos)
+        << dump;
+
+    engine::Image shot;
+    ASSERT_TRUE(shot.initWithFile(dir.file("a.png")));
+    ASSERT_EQ(shot.getWidth(), c.width);
+    ASSERT_EQ(shot.getHeight(), c.height);
+    const int cx = c.width / 2;
+    for (int row = 0; row < c.barRows; ++row) {
+        EXPECT_TRUE(isBlack(shot.getPixel(cx, row))) << "row " << row;
+        EXPECT_TRUE(isBlack(shot.getPixel(cx, c.height - 1 - row))) << "row " << row;
+    }
+    // The splash has faded in by 2 s: its picture covers the design area edge to edge.
+    for (int y : {c.barRows, c.height / 2, c.height - 1 - c.barRows}) {
+        for (int x : {0, cx, c.width - 1}) EXPECT_FALSE(isBlack(shot.getPixel(x, y))) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, KelvaneHeadlessTest,
+                         ::testing::Values(FrameCase{640, 1136, "3", "(320,568)", 0},
+                                           FrameCase{720, 1280, "2", "(320,568)", 1},
+                                           FrameCase{1536, 2048, "2", "(384,512)", 0}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(KelvaneRunTest, BadCommandLineExitsWithTwoAndHelpWithZero) {
+    TempDir dir;
+    EXPECT_EQ(runKelvane({"--frame", "big"}, dir.file("bad.txt")), 2);
+    EXPECT_NE(dir.read("bad.txt").find("--frame"), std::string::npos);
+    EXPECT_EQ(runKelvane({"--help"}, dir.file("help.txt")), 0);
+    EXPECT_NE(dir.read("help.txt").find("--screenshot PATH@T"), std::string::npos);
+}
+
+}  // namespace

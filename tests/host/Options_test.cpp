@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "Options.h"
+
+using desktop::Options;
+using desktop::ParsedOptions;
+using desktop::parseOptions;
+
+namespace {
+
+TEST(OptionsTest, DefaultsAreAPortraitPhoneInAWindowRunningUntilClosed) {
+    const ParsedOptions parsed = parseOptions({});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run);
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.frameWidth, 640);
+    EXPECT_EQ(o.frameHeight, 1136);
+    EXPECT_FALSE(o.headless);
+    EXPECT_LT(o.seconds, 0);
+    EXPECT_LT(o.frames, 0);
+    EXPECT_FALSE(o.fixedDt);
+    EXPECT_TRUE(o.screenshots.empty());
+    EXPECT_TRUE(o.profileDir.empty());
+    EXPECT_TRUE(o.lang.empty());
+    EXPECT_EQ(o.level, 0);
+}
+
+TEST(OptionsTest, EveryOptionIsRead) {
+    const ParsedOptions parsed = parseOptions(
+        {"--frame", "720x1280", "--headless", "--seconds", "3", "--frames=200", "--fixed-dt", "--screenshot",
+         "a.png@2", "--screenshot=b@c.png@0.5", "--dump-scene", "a.txt@2", "--profile", "/tmp/p", "--fresh",
+         "--lang", "ru", "--log", "run.log", "--level", "12", "--taps", "320,568@1.5;10.5,-2@0;", "--autoplay",
+         "--report"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.frameWidth, 720);
+    EXPECT_EQ(o.frameHeight, 1280);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seconds, 3.0);
+    EXPECT_EQ(o.frames, 200);
+    EXPECT_TRUE(o.fixedDt);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].path, "a.png");
+    EXPECT_EQ(o.screenshots[0].time, 2.0);
+    EXPECT_EQ(o.screenshots[1].path, "b@c.png");  // the last '@' gives the time
+    EXPECT_EQ(o.screenshots[1].time, 0.5);
+    ASSERT_EQ(o.sceneDumps.size(), 1u);
+    EXPECT_EQ(o.sceneDumps[0].path, "a.txt");
+    EXPECT_EQ(o.profileDir, "/tmp/p");
+    EXPECT_TRUE(o.fresh);
+    EXPECT_EQ(o.lang, "ru");
+    EXPECT_EQ(o.logFile, "run.log");
+    EXPECT_EQ(o.level, 12);
+    ASSERT_EQ(o.taps.size(), 2u);
+    EXPECT_EQ(o.taps[0].x, 320.0f);
+    EXPECT_EQ(o.taps[0].y, 568.0f);
+    EXPECT_EQ(o.taps[0].time, 1.5);
+    EXPECT_EQ(o.taps[1].x, 10.5f);
+    EXPECT_EQ(o.taps[1].y, -2.0f);
+    EXPECT_EQ(o.taps[1].time, 0.0);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.report);
+}
+
+TEST(OptionsTest, HelpWinsOverEverythingElse) {
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(parseOptions({"--headless", help}).status, ParsedOptions::Status::Help) << help;
+    }
+    EXPECT_NE(desktop::usageText().find("--dump-scene PATH@T"), std::string::npos);
+}
+
+TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"level1"}, "level1"},
+        {{"--frame"}, "--frame"},
+        {{"--frame", "640"}, "--frame"},
+        {{"--frame", "640x"}, "--frame"},
+        {{"--frame", "0x1136"}, "--frame"},
+        {{"--frame", "-640x1136"}, "--frame"},
+        {{"--frame", "640x1136x2"}, "--frame"},
+        {{"--frame", "9000x1136"}, "--frame"},
+        {{"--frame", "640.5x1136"}, "--frame"},
+        {{"--frame", " 640x1136"}, "--frame"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "3s"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--frames", "1.5"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "99999999999999999999"}, "--frames"},
+        {{"--screenshot", "a.png"}, "--screenshot"},
+        {{"--screenshot", "@2"}, "--screenshot"},
+        {{"--screenshot", "a.png@-1"}, "--screenshot"},
+        {{"--dump-scene", "a.txt@two"}, "--dump-scene"},
+        {{"--lang", "de"}, "--lang"},
+        {{"--lang", "EN"}, "--lang"},
+        {{"--level", "0"}, "--level"},
+        {{"--level", "x"}, "--level"},
+        {{"--taps", ""}, "--taps"},
+        {{"--taps", "1,2"}, "--taps"},
+        {{"--taps", "1@2,3"}, "--taps"},
+        {{"--taps", "1,2@-1"}, "--taps"},
+        {{"--taps", "1,2@1;x,2@1"}, "--taps"},
+        {{"--profile", ""}, "--profile"},
+        {{"--headless=yes"}, "--headless"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "] ";
+        const ParsedOptions parsed = parseOptions(c.args);
+        EXPECT_EQ(parsed.status, ParsedOptions::Status::Error) << line;
+        EXPECT_NE(parsed.message.find(c.mentions), std::string::npos) << line << "-> " << parsed.message;
+    }
+}
+
+}  // namespace
