@@ -1,6 +1,9 @@
 // The synthesised sounds: every file the game plays exists, decodes, has a sensible length and
 // level, loops without a seam where the game loops it, and comes out byte for byte the same on
 // every run (compared with what assetgen wrote for this build, or with a second rendering).
+#include "audio/SdlMixerAudioEngine.h"
+#include "base/Log.h"
+#include "resources/FileUtils.h"
 #include "sound/SoundBank.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -220,5 +225,34 @@ INSTANTIATE_TEST_SUITE_P(Sounds, MusicTrack, ::testing::ValuesIn(assetgen::sound
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The game's own sound engine (SDL_mixer, on the dummy device) accepts every file assetgen wrote
+// for this build: effects decode whole, music tracks open as streams.
+TEST(Sounds, EveryGeneratedFilePlaysThroughTheGamesSoundEngine)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::vector<std::string> log;
+    engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    const std::vector<std::string> savedRoots = engine::FileUtils::getInstance().getSearchRoots();
+    engine::FileUtils::getInstance().setSearchRoots({KELVANE_GENERATED_RESOURCES});
+    {
+        std::unique_ptr<engine::AudioEngine> audio = engine::SdlMixerAudioEngine::create();
+        ASSERT_NE(dynamic_cast<engine::SdlMixerAudioEngine*>(audio.get()), nullptr) << (log.empty() ? "" : log.front());
+        audio->setEffectsVolume(0);
+        audio->setBackgroundMusicVolume(0);
+        for (const SoundFile& file : assetgen::sound::effectFiles()) {
+            const unsigned id = audio->playEffect(file.name, file.loops);
+            EXPECT_NE(id, 0u) << file.name;
+            audio->stopEffect(id);
+        }
+        for (const SoundFile& file : assetgen::sound::musicFiles())
+            EXPECT_TRUE(audio->playBackgroundMusic(file.name, true)) << file.name;
+        audio->stopBackgroundMusic();
+    }
+    engine::FileUtils::getInstance().setSearchRoots(savedRoots);
+    engine::setLogSink(nullptr);
+    for (const std::string& line : log)
+        ADD_FAILURE() << "sound engine: " << line;
+}
 
 }  // namespace
