@@ -18,15 +18,18 @@ public:
     virtual void startWithTarget(Node* target);
     /// Called when the action stops, finished or not. The target link is dropped.
     virtual void stop();
+    /// True once the action has nothing left to do; the action manager then removes it.
     virtual bool isDone() const { return true; }
     /// Advances by `dt` seconds of the frame.
     virtual void step(float dt);
     /// Applies progress `t` in 0..1.
     virtual void update(float t);
 
+    /// The node the action runs on (not retained), null once stopped.
     Node* getTarget() const { return m_target; }
     /// The node the action was started on; unlike getTarget(), kept after stop().
     Node* getOriginalTarget() const { return m_originalTarget; }
+    /// A number to find the action by (Node::getActionByTag); kInvalidTag when none.
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 

@@ -14,6 +14,7 @@ public:
     void update(float t) override;
     /// The curve: progress 0..1 to eased progress.
     virtual float ease(float t) const = 0;
+    /// The eased action (not retained for the caller).
     ActionInterval* getInnerAction() const { return m_inner; }
     ~ActionEase() override;
 

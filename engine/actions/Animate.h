@@ -22,6 +22,7 @@ public:
     void stop() override;
     void update(float t) override;
 
+    /// The animation played (not retained for the caller).
     Animation* getAnimation() const { return m_animation; }
     ~Animate() override;
 

@@ -13,6 +13,7 @@ public:
     /// The inner action reversed, under the mirrored curve (autoreleased); null when it cannot reverse.
     ActionInterval* reverse() const override;
     float ease(float t) const override;
+    /// The exponent of the curve is 1 / rate.
     float getRate() const { return m_rate; }
 
 protected:

@@ -8,6 +8,7 @@ class PercentageTarget {
 public:
     /// Percent shown, 0..100.
     virtual void setPercentage(float percent) = 0;
+    /// Percent shown now, 0..100.
     virtual float getPercentage() const = 0;
 
 protected:

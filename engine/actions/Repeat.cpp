@@ -21,7 +21,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 
 Repeat::~Repeat() { releaseAndClear(m_inner); }
 
-Repeat* Repeat::clone() const { return create(static_cast<FiniteTimeAction*>(m_inner->clone()), m_times); }
+Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* back = m_inner->reverse();

@@ -22,7 +22,9 @@ public:
     void update(float t) override;
     double getOvershoot() const override { return m_finished ? m_overshoot : 0.0; }
 
+    /// The repeated action (not retained for the caller).
     FiniteTimeAction* getInnerAction() const { return m_inner; }
+    /// Runs in all.
     unsigned getTimes() const { return m_times; }
     /// Runs completed so far.
     unsigned getCompletedRuns() const { return m_completed; }

@@ -19,6 +19,7 @@ public:
     bool isDone() const override { return false; }
     void step(float dt) override;
 
+    /// The repeated action (not retained for the caller).
     ActionInterval* getInnerAction() const { return m_inner; }
     ~RepeatForever() override;
 

@@ -32,11 +32,13 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!m_target) return;
-    if (t >= 1.0f) {
-        m_target->setScale(m_endX, m_endY);
-        return;
-    }
-    m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
+    const float x = t >= 1.0f ? m_endX : m_startX + (m_endX - m_startX) * t;
+    const float y = t >= 1.0f ? m_endY : m_startY + (m_endY - m_startY) * t;
+    // A uniform scale goes through the uniform setter, which some nodes extend.
+    if (m_startX == m_startY && m_endX == m_endY)
+        m_target->setScale(x);
+    else
+        m_target->setScale(x, y);
 }
 
 }  // namespace engine

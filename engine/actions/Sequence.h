@@ -40,6 +40,7 @@ public:
     void update(float t) override;
     double getOvershoot() const override { return m_finished ? m_overshoot : 0.0; }
 
+    /// The members in order.
     const Vector<FiniteTimeAction*>& getActions() const { return m_actions; }
 
 protected:

@@ -36,6 +36,7 @@ public:
     void update(float t) override;
     double getOvershoot() const override;
 
+    /// The members.
     const Vector<FiniteTimeAction*>& getActions() const { return m_actions; }
 
 protected:

@@ -16,9 +16,11 @@ public:
     bool isDone() const override { return m_inner->isDone(); }
     void step(float dt) override;
 
+    /// Inner seconds per frame second.
     float getSpeed() const { return m_speed; }
     /// Takes effect from the next frame.
     void setSpeed(float speed);
+    /// The action run at this speed (not retained for the caller).
     Action* getInnerAction() const { return m_inner; }
     ~Speed() override;
 
