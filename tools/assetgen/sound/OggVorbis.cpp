@@ -1,3 +1,8 @@
+// Built optimised even in the sanitizer build, like the synthesis code: see Synth.cpp.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O2")
+#endif
+
 #include "sound/OggVorbis.h"
 
 #include <vorbis/vorbisenc.h>
@@ -61,9 +66,13 @@ bool encodeOggVorbis(const std::string& name, const std::vector<float>& samples,
             vorbis_analysis_wrote(&dsp, 0);  // end of stream
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (std::size_t i = 0; i < count; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+            const std::size_t stride = static_cast<std::size_t>(channels);
+            const float* interleaved = samples.data() + done * stride;
+            for (int c = 0; c < channels; ++c) {
+                float* out = buffer[c];
+                for (std::size_t i = 0; i < count; ++i)
+                    out[i] = interleaved[i * stride + static_cast<std::size_t>(c)];
+            }
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             done += count;
         }

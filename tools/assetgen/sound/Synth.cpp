@@ -32,14 +32,16 @@ Wavetable::Wavetable(const std::vector<float>& harmonics)
 
 void normalise(std::vector<float>& samples, float peak)
 {
+    float* data = samples.data();
+    const std::size_t count = samples.size();
     float loudest = 0;
-    for (float v : samples)
-        loudest = std::max(loudest, std::fabs(v));
+    for (std::size_t i = 0; i < count; ++i)
+        loudest = std::max(loudest, std::fabs(data[i]));
     if (loudest <= 0)
         return;
     const float gain = peak / loudest;
-    for (float& v : samples)
-        v *= gain;
+    for (std::size_t i = 0; i < count; ++i)
+        data[i] *= gain;
 }
 
 void mixInto(std::vector<float>& target, const std::vector<float>& source, std::size_t offset, float gain)
