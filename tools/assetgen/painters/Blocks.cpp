@@ -318,18 +318,37 @@ Canvas paintBlock(const BlockShape* shape, double cell, Material material) {
 std::vector<Canvas> paintFreezing(const BlockShape* shape, double cell) {
     Geometry g = geometryOf(shape, cell);
     Canvas ice = paintWork(g, Material::Ice);
-    Canvas reach = edgeField(g, static_cast<int>(cell * 0.6));
+    // Depth of every pixel inside the outline, in half cells (0 on the rim, 1 half a cell in), so
+    // frost creeps in from the edges at the same pace on every shape.
+    auto depth = [&](double x, double y) {
+        double d;
+        if (g.circle) {
+            d = g.cell / 2 - std::hypot(x - (kWork + g.cell / 2), y - (kWork + g.cell / 2));
+        } else {
+            d = 1e9;
+            for (size_t i = 0; i < g.outline.size(); ++i) {
+                Point2 a = g.outline[i], b = g.outline[(i + 1) % g.outline.size()];
+                double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+                double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l, 0.0, 1.0);
+                d = std::min(d, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
+            }
+        }
+        return std::clamp(d / (g.cell / 2), 0.0, 1.0);
+    };
+    std::vector<double> depths(static_cast<size_t>(g.width) * g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) depths[static_cast<size_t>(y) * g.width + x] = depth(x + 0.5, y + 0.5);
+
     std::vector<Canvas> frames;
     const int kFrames = 14;
     for (int k = 1; k <= kFrames; ++k) {
         Canvas frame = ice.copy();
         if (k < kFrames) {
             double t = static_cast<double>(k) / kFrames;
-            double threshold = 1.0 - 1.25 * t;
+            double threshold = 1.0 - 1.3 * t;
             scalePixels(frame, [&](int x, int y) {
-                double e = std::min(1.0, alphaAt(reach, x, y) * 2.2);
-                double v = e + 0.3 * noise(x * 0.09, y * 0.09, 2.0);
-                return std::clamp((v - threshold) / 0.12, 0.0, 1.0);
+                double v = 1.0 - depths[static_cast<size_t>(y) * g.width + x] + 0.28 * noise(x * 0.08, y * 0.08, 2.0);
+                return std::clamp((v - threshold) / 0.1, 0.0, 1.0);
             });
         }
         frames.push_back(cropToFrame(frame, g));
