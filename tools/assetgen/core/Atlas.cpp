@@ -106,22 +106,26 @@ bool Atlas::write(Output& out) {
     std::vector<stbrp_rect> rects(m_frames.size());
     for (const auto& size : kSizes) {
         if (size[0] > kMaxPage || size[1] > kMaxPage) break;
-        for (size_t i = 0; i < m_frames.size(); ++i) {
-            rects[i].id = static_cast<int>(i);
-            rects[i].w = m_frames[i].cropWidth + 2 * kPadding;
-            rects[i].h = m_frames[i].cropHeight + 2 * kPadding;
-            rects[i].x = rects[i].y = 0;
-            rects[i].was_packed = 0;
+        // Either skyline heuristic may be the one that fits; both are tried, in a fixed order.
+        for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
+            for (size_t i = 0; i < m_frames.size(); ++i) {
+                rects[i].id = static_cast<int>(i);
+                rects[i].w = m_frames[i].cropWidth + 2 * kPadding;
+                rects[i].h = m_frames[i].cropHeight + 2 * kPadding;
+                rects[i].x = rects[i].y = 0;
+                rects[i].was_packed = 0;
+            }
+            std::vector<stbrp_node> nodes(static_cast<size_t>(size[0]));
+            stbrp_context context;
+            stbrp_init_target(&context, size[0], size[1], nodes.data(), static_cast<int>(nodes.size()));
+            stbrp_setup_heuristic(&context, heuristic);
+            if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) {
+                pageWidth = size[0];
+                pageHeight = size[1];
+                break;
+            }
         }
-        std::vector<stbrp_node> nodes(static_cast<size_t>(size[0]));
-        stbrp_context context;
-        stbrp_init_target(&context, size[0], size[1], nodes.data(), static_cast<int>(nodes.size()));
-        stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
-        if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) {
-            pageWidth = size[0];
-            pageHeight = size[1];
-            break;
-        }
+        if (pageWidth != 0) break;
     }
     if (pageWidth == 0) {
         std::fprintf(stderr, "assetgen: %s.png: %zu frames do not fit on a %d x %d page\n", m_stem.c_str(),

@@ -47,7 +47,7 @@ const Entry kEntries[] = {
 Canvas banner(const std::string& text, Rgb tone) {
     TextStyle style;
     style.face = Face::CondensedBold;
-    style.size = 92;
+    style.size = 80;
     style.top = lighter(tone, 0.75);
     style.bottom = tone;
     style.outline = 6;
@@ -55,15 +55,15 @@ Canvas banner(const std::string& text, Rgb tone) {
     style.shadow = 6;
     double w, h;
     measureText(text, style, w, h);
-    if (w > 560) style.size *= 560 / w;  // long Russian words still fit the 640-unit screen
+    if (w > 520) style.size *= 520 / w;  // long Russian words still fit the 640-unit screen
     return textPicture(text, style, 10);
 }
 
 Canvas bannerGlow(const std::string& text, Rgb tone) {
     Canvas shape = banner(text, tone);
-    Canvas big(shape.width() + 60, shape.height() + 60);
-    big.drawCanvas(shape, 30, 30);
-    return glowOf(big, 18, lighter(tone, 0.4), 1.6);
+    Canvas big(shape.width() + 36, shape.height() + 36);
+    big.drawCanvas(shape, 18, 18);
+    return glowOf(big, 14, lighter(tone, 0.4), 1.6);
 }
 
 Canvas title(const std::string& text, Rgb tone) {
