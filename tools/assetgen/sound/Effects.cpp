@@ -285,7 +285,7 @@ Samples bigStar()
 {
     Samples s = oneShot();
     Random random(0xb16);
-    addWhoosh(s, 0.0, 0.14, 1000, 6500, 0.35, 0.8, random);
+    addWhoosh(s, 0.0, 0.14, 1000, 6500, 0.15, 0.8, random);
     addBell(s, 0.05, 1047, 0.5, 0.55);
     addBell(s, 0.05, 1568, 0.35, 0.5);
     addBell(s, 0.05, 2093, 0.3, 0.45);
@@ -321,7 +321,7 @@ Samples coinUp()
     const double notes[] = {1047, 1319, 1568, 2093};
     for (int i = 0; i < 4; ++i)
         addBell(s, 0.045 * i, notes[i], 0.45, i == 3 ? 0.3 : 0.08);
-    addWhoosh(s, 0.0, 0.22, 1500, 7000, 0.2, 0.7, random);
+    addWhoosh(s, 0.0, 0.22, 1500, 7000, 0.08, 0.7, random);
     return s;
 }
 
@@ -341,8 +341,8 @@ Samples colourShuffle()
     Random random(0x5f1e);
     const double pentatonic[] = {1047, 1175, 1319, 1568, 1760, 2093, 2349, 2637};
     for (int i = 0; i < 14; ++i)
-        addPing(s, {0.045 * i, pentatonic[random.next() % 8], 0.35, 0.002, 0.06});
-    addWhoosh(s, 0.0, 0.7, 600, 5000, 0.3, 0.5, random);
+        addPing(s, {0.045 * i, pentatonic[random.next() % 8], 0.45, 0.002, 0.06});
+    addWhoosh(s, 0.0, 0.7, 600, 5000, 0.1, 0.5, random);
     return s;
 }
 
@@ -387,7 +387,7 @@ Samples freezeArmed()
 {
     Samples s = oneShot();
     Random random(0xf4a);
-    addWhoosh(s, 0.0, 0.28, 2000, 8000, 0.25, 0.75, random);
+    addWhoosh(s, 0.0, 0.28, 2000, 8000, 0.12, 0.75, random);
     addBell(s, 0.18, 2349, 0.45, 0.35);
     addBell(s, 0.24, 3136, 0.3, 0.32);
     addSparkles(s, random, 0.2, 0.4, 8, 5000, 9500, 0.12);
@@ -456,7 +456,7 @@ Samples jingle(bool perfect)
         addBell(s, landing, chord[i], 0.32, perfect ? 0.5 : 0.4);
     addSparkles(s, random, landing, perfect ? 0.9 : 0.5, perfect ? 22 : 10, 3500, 9000, 0.16);
     if (perfect)
-        addWhoosh(s, landing - 0.15, 0.3, 1200, 7000, 0.2, 0.6, random);
+        addWhoosh(s, landing - 0.15, 0.3, 1200, 7000, 0.08, 0.6, random);
     return s;
 }
 
