@@ -14,9 +14,13 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::TargetEntry* ActionManager::find(const Node* target) {
-    for (auto& entry : m_targets)
-        if (entry->target == target && !entry->removed) return entry.get();
-    return nullptr;
+    auto found = m_index.find(target);
+    return found == m_index.end() ? nullptr : found->second;
+}
+
+void ActionManager::markRemoved(TargetEntry* entry) {
+    entry->removed = true;
+    m_index.erase(entry->target);
 }
 
 const ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
@@ -31,6 +35,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = m_targets.back().get();
         entry->target = target;
         entry->paused = paused;
+        m_index[target] = entry;
     }
     entry->actions.pushBack(action);
     action->startWithTarget(target);
@@ -50,21 +55,19 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     // Stopping may run user code; take the list first so nothing changes under us.
     Vector<Action*> actions;
     actions.swap(entry->actions);
-    entry->removed = true;
+    markRemoved(entry);
     for (Action* action : actions) action->stop();
     if (!m_updating) purgeRemoved();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& entry : m_targets) {
-        if (entry->removed || !entry->actions.contains(action)) continue;
-        action->retain();
-        entry->actions.eraseObject(action);
-        action->stop();
-        action->release();
-        return;
-    }
+    TargetEntry* entry = find(action->getOriginalTarget());
+    if (!entry || !entry->actions.contains(action)) return;
+    action->retain();
+    entry->actions.eraseObject(action);
+    action->stop();
+    action->release();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -124,7 +127,7 @@ void ActionManager::update(float dt) {
                 action->release();
             }
         }
-        if (entry->actions.empty()) entry->removed = true;
+        if (entry->actions.empty() && !entry->removed) markRemoved(entry);
         target->release();
     }
     m_updating = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Vector.h"
@@ -45,8 +46,11 @@ private:
     TargetEntry* find(const Node* target);
     const TargetEntry* find(const Node* target) const;
     void purgeRemoved();
+    void markRemoved(TargetEntry* entry);
 
     std::vector<std::unique_ptr<TargetEntry>> m_targets;
+    // Live entries by target: a scene of thousands of animated nodes finds its entry at once.
+    std::unordered_map<const Node*, TargetEntry*> m_index;
     TargetEntry* m_current = nullptr;
     bool m_updating = false;
 };
