@@ -303,7 +303,12 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
-    for (std::size_t i = 0; i < m_children.size(); ++i) m_children.at(i)->onExit();
+    // Over a snapshot: a child's onExit may remove siblings (a tap layer sweeping its marks), and
+    // then no sibling may miss its exit, or its touch handlers would stay registered.
+    const Vector<Node*> children = m_children;
+    for (Node* child : children) {
+        if (child->isRunning()) child->onExit();
+    }
 }
 
 void Node::cleanup() {
