@@ -93,6 +93,12 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return entry ? entry->actions.size() : 0;
 }
 
+bool ActionManager::hasActionsToRun() const {
+    for (const auto& entry : m_targets)
+        if (!entry->removed && !entry->paused && !entry->actions.empty()) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     if (TargetEntry* entry = find(target)) entry->paused = true;
 }

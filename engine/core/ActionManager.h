@@ -32,6 +32,9 @@ public:
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const;
+    /// True when the next update would step at least one action (one on a target that is not
+    /// paused). Hosts use it to tell a still screen from a moving one.
+    bool hasActionsToRun() const;
 
     /// Steps every action of every unpaused target by `dt` seconds; finished actions are removed.
     void update(float dt);

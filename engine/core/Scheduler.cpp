@@ -48,6 +48,18 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (!m_updating) purgeRemoved();
 }
 
+bool Scheduler::hasCallbacksToRun() const {
+    for (const auto* list : {&m_updates, &m_pendingUpdates})
+        for (const UpdateEntry& entry : *list)
+            if (!entry.removed && !entry.paused) return true;
+    for (const auto& entry : m_timerTargets) {
+        if (entry->paused) continue;
+        for (const auto& timer : entry->timers)
+            if (!timer->removed) return true;
+    }
+    return false;
+}
+
 bool Scheduler::isUpdateScheduled(const Node* target) const { return findUpdate(target) != nullptr; }
 
 void Scheduler::schedule(ScheduleSelector selector, Ref* target, float interval, unsigned repeat, float delay,

@@ -41,6 +41,10 @@ public:
     void pauseTarget(const Ref* target);
     void resumeTarget(const Ref* target);
     bool isTargetPaused(const Ref* target) const;
+    /// True when the next update would call at least one callback (a per-frame update or an
+    /// interval selector of a target that is not paused). Hosts use it to tell a still screen
+    /// from a moving one.
+    bool hasCallbacksToRun() const;
 
     /// Stretches or shrinks the time given to every callback (1 = real time).
     void setTimeScale(float scale) { m_timeScale = scale; }

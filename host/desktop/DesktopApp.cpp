@@ -156,7 +156,7 @@ void DesktopApp::shutDown() {
 void DesktopApp::drawFrame(engine::Scene& scene) {
     engine::Director& director = engine::Director::getInstance();
     const engine::GLView* view = director.getOpenGLView();
-    if (!view || !m_renderer) return;
+    if (!view || !m_renderer || !m_redraw.shouldDraw(scene)) return;
     // The window may be smaller than the emulated frame (fitted to the display): the design
     // area keeps its place in the frame, scaled to the pixels the window really has.
     const float pixelWidth = static_cast<float>(m_context->getFrameWidth());
@@ -213,11 +213,14 @@ void DesktopApp::enterForeground() {
     AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight);
     if (AppDelegate* app = AppDelegate::getInstance()) app->applicationWillEnterForeground();
     engine::NotificationCenter::getInstance().postNotification(engine::kEventComeToForeground);
+    m_redraw.force();
     clock().lapSeconds();  // the time away is not game time
     m_nextDeadline = clock().elapsedSeconds();
 }
 
 void DesktopApp::handleEvent(const SDL_Event& event) {
+    // Whatever the window says may change or uncover the picture; a stray motion costs one frame.
+    if (event.type != SDL_MOUSEMOTION || m_mouseDown) m_redraw.force();
     engine::Director& director = engine::Director::getInstance();
     const engine::GLView* view = director.getOpenGLView();
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
@@ -307,6 +310,13 @@ bool DesktopApp::pollEvents() {
     return true;
 }
 
+bool DesktopApp::isCaptureDue(double time) const {
+    for (const auto* list : {&m_options.screenshots, &m_options.sceneDumps})
+        for (const TimedCapture& c : *list)
+            if (c.time <= time + kTimeTolerance) return true;
+    return false;
+}
+
 void DesktopApp::takeDueCaptures(double time) {
     engine::Director& director = engine::Director::getInstance();
     auto due = [time](const TimedCapture& c) { return c.time <= time + kTimeTolerance; };
@@ -375,13 +385,18 @@ int DesktopApp::run() {
 
         const double measured = clock().lapSeconds();
         const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
-        m_taps.beforeFrame(time, director.getTouchDispatcher());
+        if (m_taps.beforeFrame(time, director.getTouchDispatcher())) m_redraw.force();
+        // A capture needs this frame's pixels even when the screen is still.
+        if (isCaptureDue(time + dt)) m_redraw.force();
+        m_redraw.beforeFrame(director);
         m_drewThisFrame = false;
         director.mainLoop(static_cast<float>(dt));
         time += dt;
         ++frames;
-        if (m_drewThisFrame) takeDueCaptures(time);
-        m_context->present();
+        if (m_drewThisFrame) {
+            takeDueCaptures(time);
+            m_context->present();
+        }
 
         if (m_options.frames > 0 && frames >= m_options.frames) break;
         if (m_options.seconds > 0 && time >= m_options.seconds - kTimeTolerance) break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Options.h"
+#include "RedrawPolicy.h"
 #include "TapScript.h"
 
 union SDL_Event;
@@ -50,6 +51,7 @@ private:
     /// Window coordinates to frame pixels (the frame the game thinks it has).
     void toFramePixels(float windowX, float windowY, float* x, float* y) const;
     void takeDueCaptures(double time);
+    bool isCaptureDue(double time) const;
     void waitForNextFrame();
 
     Options m_options;
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<engine::GLES2Renderer> m_renderer;
     std::unique_ptr<DesktopHost> m_host;
     TapScript m_taps;
+    RedrawPolicy m_redraw;
     bool m_windowed = false;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -15,9 +15,11 @@ TapScript::TapScript(std::vector<ScriptedTap> taps) : m_taps(std::move(taps)) {
                      [](const ScriptedTap& a, const ScriptedTap& b) { return a.time < b.time; });
 }
 
-void TapScript::beforeFrame(double time, engine::TouchDispatcher& dispatcher) {
+bool TapScript::beforeFrame(double time, engine::TouchDispatcher& dispatcher) {
     using Phase = engine::TouchDispatcher::Phase;
+    bool delivered = false;
     if (!m_down.empty()) {
+        delivered = true;
         dispatcher.dispatch(Phase::Ended, m_down, m_downAt);
         m_down.clear();
         m_downAt.clear();
@@ -29,7 +31,9 @@ void TapScript::beforeFrame(double time, engine::TouchDispatcher& dispatcher) {
         m_downAt.push_back(engine::Point(tap.x, tap.y));
         ++m_next;
     }
-    if (!m_down.empty()) dispatcher.dispatch(Phase::Began, m_down, m_downAt);
+    if (m_down.empty()) return delivered;
+    dispatcher.dispatch(Phase::Began, m_down, m_downAt);
+    return true;
 }
 
 }  // namespace desktop

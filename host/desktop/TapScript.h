@@ -22,8 +22,8 @@ public:
     explicit TapScript(std::vector<ScriptedTap> taps);
 
     /// Call at the start of every frame, before the director's step, with the game time the
-    /// frame starts at (seconds).
-    void beforeFrame(double time, engine::TouchDispatcher& dispatcher);
+    /// frame starts at (seconds). True when a tap went down or up.
+    bool beforeFrame(double time, engine::TouchDispatcher& dispatcher);
     /// True once every tap has gone down and up.
     bool isFinished() const { return m_next >= m_taps.size() && m_down.empty(); }
 

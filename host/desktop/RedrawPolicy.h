@@ -1,0 +1,31 @@
+#pragma once
+
+namespace engine {
+class Director;
+class Scene;
+}  // namespace engine
+
+namespace desktop {
+
+/// Decides whether a frame must be drawn or whether the screen cannot have changed since the
+/// last one drawn. With one thread and no clock read behind the director's back, the scene only
+/// changes through scheduled callbacks, running actions, a scene switch, or something the host
+/// itself delivers (input, the app coming back); when none of these happened the last picture
+/// is still right, and a still screen costs no drawing and no buffer swap.
+class RedrawPolicy {
+public:
+    /// The next frame is drawn whatever happens (input, a window exposed, a capture due).
+    void force() { m_forced = true; }
+    /// Call before the director's step: notes whether the step can change anything.
+    void beforeFrame(engine::Director& director);
+    /// Call when the director asks for `scene` to be drawn: true when it must really be drawn.
+    /// A true answer counts as drawn.
+    bool shouldDraw(const engine::Scene& scene);
+
+private:
+    const engine::Scene* m_lastDrawn = nullptr;
+    bool m_busy = true;
+    bool m_forced = true;  // the first frame
+};
+
+}  // namespace desktop

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "RedrawPolicy.h"
+#include "actions/FadeIn.h"
+#include "base/AutoreleasePool.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "nodes/Layer.h"
+#include "nodes/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+/// A node with a per-frame update that does nothing visible but could.
+class Ticker : public Layer {
+public:
+    static Ticker* create() {
+        auto* t = new Ticker();
+        t->init();
+        t->autorelease();
+        return t;
+    }
+    void update(float) override {}
+};
+
+class RedrawPolicyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director& director = Director::getInstance();
+        director.reset();
+        auto* view = new GLView();
+        view->setFrameSize(640, 1136);
+        view->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+        director.setOpenGLView(view);
+        director.setFrameDrawer([this](Scene& scene) { drawn.push_back(policy.shouldDraw(scene)); });
+    }
+    void TearDown() override {
+        Director::getInstance().setFrameDrawer(nullptr);
+        Director::getInstance().reset();
+        AutoreleasePool::shared().drain();
+    }
+    /// Runs `frames` frames; how many of them were really drawn.
+    int run(int frames) {
+        drawn.clear();
+        for (int i = 0; i < frames; ++i) {
+            policy.beforeFrame(Director::getInstance());
+            Director::getInstance().mainLoop(1.0f / 60.0f);
+        }
+        int count = 0;
+        for (bool d : drawn) count += d;
+        return count;
+    }
+
+    desktop::RedrawPolicy policy;
+    std::vector<bool> drawn;
+};
+
+TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLastStep) {
+    Director& director = Director::getInstance();
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    director.runWithScene(scene);
+    EXPECT_EQ(run(10), 1);  // the first picture, then nothing moves
+
+    // A 0.1 s fade is six frames of 1/60 s; all six are drawn, including the one that ends it.
+    layer->runAction(FadeIn::create(0.1f));
+    layer->setOpacity(0);
+    EXPECT_EQ(run(20), 6);
+    EXPECT_EQ(layer->getOpacity(), 255);
+
+    policy.force();  // input, an exposed window, a capture
+    EXPECT_EQ(run(5), 1);
+
+    // A scheduled update could change anything: drawn every frame, until it is paused.
+    Ticker* ticker = Ticker::create();
+    layer->addChild(ticker);
+    ticker->scheduleUpdate();
+    EXPECT_EQ(run(5), 5);
+    ticker->pauseSchedulerAndActions();
+    EXPECT_EQ(run(5), 0);  // its last run was drawn in the frame it ran
+    ticker->resumeSchedulerAndActions();
+    ticker->unscheduleUpdate();
+    EXPECT_EQ(run(5), 0);
+
+    // A paused node's actions cannot move it.
+    layer->runAction(FadeIn::create(1.0f));
+    layer->pauseSchedulerAndActions();
+    EXPECT_EQ(run(5), 0);
+    layer->resumeSchedulerAndActions();
+    EXPECT_EQ(run(5), 5);
+
+    // A new scene is drawn even when nothing in it moves.
+    layer->stopAllActions();
+    director.replaceScene(Scene::create());
+    EXPECT_EQ(run(5), 1);
+}
+
+}  // namespace
