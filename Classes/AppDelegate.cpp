@@ -12,6 +12,7 @@
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "resources/UserDefault.h"
+#include "social/MFacebook.h"
 
 using namespace engine;
 
@@ -82,6 +83,11 @@ void AppDelegate::applicationWillEnterForeground() {
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
-    // The map (lives deadline, connection), the social scores and the running level's pause
-    // menu join here as those scenes are built.
+    // The map re-reads the lives deadline and the connection here once it exists.
+    if (MFacebook::isLogedIn()) {
+        MFacebook::getScores();
+        MFacebook::checkRequest();
+    }
+    // A running level opens its pause menu here once the level scene exists, so that play never
+    // resumes without the player.
 }

@@ -24,7 +24,11 @@ class RecordingHost : public Host {
 public:
     void tryPlayAgainNotification() override { calls.push_back("tryPlayAgainNotification"); }
     void cancelTryPlayAgainNotification() override { calls.push_back("cancelTryPlayAgainNotification"); }
+    bool isLoggedIn() override { return loggedIn; }
+    void getScores() override { calls.push_back("getScores"); }
+    void checkRequest() override { calls.push_back("checkRequest"); }
     std::vector<std::string> calls;
+    bool loggedIn = false;
 };
 
 class AppDelegateTest : public shell_test::ShellTest {
@@ -101,8 +105,11 @@ TEST_F(AppDelegateTest, BackgroundStopsFramesAndSoundAndForegroundBringsThemBack
         const char* name;
         int storedSwitch;  // -1: never set
         bool reminder;
+        bool loggedIn;
     };
-    const Case cases[] = {{"switch never set", -1, true}, {"switch on", 1, true}, {"switch off", 0, false}};
+    const Case cases[] = {{"switch never set", -1, true, false},
+                          {"switch on, logged in", 1, true, true},
+                          {"switch off", 0, false, false}};
     writeFile("music.ogg");
     writeFile("effect.ogg");
     plainView(640, 1136);
@@ -114,14 +121,16 @@ TEST_F(AppDelegateTest, BackgroundStopsFramesAndSoundAndForegroundBringsThemBack
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.calls.clear();
+        host.loggedIn = c.loggedIn;
         if (c.storedSwitch >= 0) UserDefault::getInstance()->setBoolForKey("notificated", c.storedSwitch != 0);
         ASSERT_TRUE(audio->playBackgroundMusic("music.ogg"));
         const unsigned effect = audio->playEffect("effect.ogg", true);
         ASSERT_NE(effect, 0u);
 
         app.applicationDidEnterBackground();
-        EXPECT_EQ(host.calls, c.reminder ? std::vector<std::string>{"tryPlayAgainNotification"}
-                                         : std::vector<std::string>{});
+        const std::vector<std::string> reminder =
+            c.reminder ? std::vector<std::string>{"tryPlayAgainNotification"} : std::vector<std::string>{};
+        EXPECT_EQ(host.calls, reminder);
         EXPECT_FALSE(director.isAnimating());
         EXPECT_FALSE(audio->isBackgroundMusicPlaying());
         EXPECT_EQ(audio->getEffectState(effect), EffectState::Paused);
@@ -131,7 +140,11 @@ TEST_F(AppDelegateTest, BackgroundStopsFramesAndSoundAndForegroundBringsThemBack
 
         host.calls.clear();
         app.applicationWillEnterForeground();
-        EXPECT_EQ(host.calls, std::vector<std::string>{"cancelTryPlayAgainNotification"});
+        // A logged-in player's friends' scores and requests are fetched again.
+        const std::vector<std::string> expected =
+            c.loggedIn ? std::vector<std::string>{"cancelTryPlayAgainNotification", "getScores", "checkRequest"}
+                       : std::vector<std::string>{"cancelTryPlayAgainNotification"};
+        EXPECT_EQ(host.calls, expected);
         EXPECT_TRUE(director.isAnimating());
         EXPECT_TRUE(audio->isBackgroundMusicPlaying());
         EXPECT_EQ(audio->getEffectState(effect), EffectState::Playing);
