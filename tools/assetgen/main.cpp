@@ -9,6 +9,7 @@
 // generator succeeded, so a failed run never leaves a folder that looks complete.
 #include "Generator.h"
 #include "core/ContactSheet.h"
+#include "core/Fonts.h"
 #include "core/Shapes.h"
 
 #include <chrono>
@@ -83,7 +84,11 @@ int generate(const fs::path& outDir) {
     old += ".old";
     // The committed inputs are checked before anything is drawn, so a bad one fails at once.
     std::vector<assetgen::BlockShape> shapes;
-    if (!assetgen::loadBlockShapes(assetgen::shapesFile(), shapes)) {
+    bool inputsOk = assetgen::loadBlockShapes(assetgen::shapesFile(), shapes);
+    for (assetgen::Face face : {assetgen::Face::Sans, assetgen::Face::SansBold, assetgen::Face::CondensedBold,
+                                assetgen::Face::SerifBold})
+        inputsOk = assetgen::fontFace(face) != nullptr && inputsOk;  // a missing face names its file
+    if (!inputsOk) {
         std::fprintf(stderr, "assetgen: failed; %s was left as it was\n", target.c_str());
         return 1;
     }

@@ -241,17 +241,20 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double s, Rgb color)
             cairo_rectangle(cr, cx + s * 0.14, cy - s * 0.42, s * 0.2, s * 0.14);
             cairo_fill(cr);
             break;
-        case Icon::Swap:
-            cairo_set_line_width(cr, s * 0.1);
-            cairo_arc(cr, cx, cy, s * 0.28, M_PI * 1.1, M_PI * 1.9);
-            cairo_stroke(cr);
-            arrowHead(cr, cx + s * 0.28 * std::cos(M_PI * 1.9), cy + s * 0.28 * std::sin(M_PI * 1.9), M_PI * 0.4, s * 0.2);
-            cairo_fill(cr);
-            cairo_arc(cr, cx, cy, s * 0.28, M_PI * 0.1, M_PI * 0.9);
-            cairo_stroke(cr);
-            arrowHead(cr, cx + s * 0.28 * std::cos(M_PI * 0.9), cy + s * 0.28 * std::sin(M_PI * 0.9), M_PI * 1.4, s * 0.2);
-            cairo_fill(cr);
+        case Icon::Swap: {
+            // Two half-circle arrows chasing each other, one blue and one red: colours trade places.
+            const Rgb halves[] = {{0.55, 0.8, 1.0}, {1.0, 0.55, 0.5}};
+            for (int half = 0; half < 2; ++half) {
+                double a0 = half == 0 ? M_PI * 1.05 : M_PI * 0.05, a1 = a0 + M_PI * 0.78;
+                setColor(cr, halves[half]);
+                cairo_set_line_width(cr, s * 0.12);
+                cairo_arc(cr, cx, cy, s * 0.28, a0, a1);
+                cairo_stroke(cr);
+                arrowHead(cr, cx + s * 0.28 * std::cos(a1), cy + s * 0.28 * std::sin(a1), a1 + M_PI / 2, s * 0.22);
+                cairo_fill(cr);
+            }
             break;
+        }
         case Icon::Snowflake:
             cairo_set_line_width(cr, s * 0.08);
             for (int i = 0; i < 6; ++i) {
