@@ -78,14 +78,14 @@ void LabelBMFont::setWidth(float maxLineWidth) {
 }
 
 Sprite* LabelBMFont::getLetter(std::size_t index) const {
-    if (index >= m_codes.size()) return nullptr;
-    auto* letter = dynamic_cast<Sprite*>(getChildByTag(int(index)));
-    return letter && letter->isVisible() ? letter : nullptr;
+    if (index >= m_placed.size() || !m_placed[index]) return nullptr;
+    return dynamic_cast<Sprite*>(getChildByTag(int(index)));
 }
 
 void LabelBMFont::updateLabel() {
     if (!m_configuration) {
         m_lineCount = 0;
+        m_placed.clear();
         return;
     }
     placeLetters(breakLines());
@@ -172,7 +172,8 @@ void LabelBMFont::placeLetters(const std::vector<Line>& lines) {
     const float height = lineHeight * float(lines.size());
     m_lineCount = lines.size();
 
-    std::vector<bool> placed(m_codes.size(), false);
+    std::vector<bool>& placed = m_placed;
+    placed.assign(m_codes.size(), false);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         // Whole units keep the glyphs on texel centres, so centred text stays sharp.
         float shift = 0;

@@ -74,6 +74,7 @@ private:
     std::string m_text;
     std::string m_fntFile;
     std::vector<std::uint32_t> m_codes;
+    std::vector<bool> m_placed;  // by index: the character has a letter in the current layout
     BMFontConfiguration* m_configuration = nullptr;  // retained
     float m_maxLineWidth = kAutomaticWidth;
     TextAlignment m_alignment = TextAlignment::Left;

@@ -154,7 +154,8 @@ void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
         log("Particle system: frames shown on particles must not be trimmed; frame ignored");
         return;
     }
-    if (frame->getTexture() != m_texture) setTextureWithRect(frame->getTexture(), frame->getRect());
+    // Only the texture changes hands: subclasses pick the frame's rectangle per particle.
+    if (frame->getTexture() != m_texture) setTexture(frame->getTexture());
 }
 
 void ParticleSystemQuad::updateBlendFuncForTexture() {

@@ -41,8 +41,8 @@ public:
     /// `rect` in texture pixels (origin top-left, y down) on every particle.
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
     Texture2D* getTexture() const { return m_texture; }
-    /// Switches to the frame's texture and rectangle. Frames must be untrimmed (no offset);
-    /// others are logged and ignored.
+    /// Switches to the frame's texture (its whole rectangle, as setTexture). Frames must be
+    /// untrimmed (no offset); others are logged and ignored.
     virtual void setDisplayFrame(SpriteFrame* frame);
 
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }

@@ -100,6 +100,8 @@ TEST_F(LabelBMFontTest, WrapsAtSpacesAndCutsWordsWiderThanTheLine) {
 TEST_F(LabelBMFontTest, SetStringReusesLettersAndHidesTheRest) {
     LabelBMFont* label = LabelBMFont::create("ABAB", "label.fnt");
     Sprite* first = label->getLetter(0);
+    first->setVisible(false);  // a letter the game hides is still the label's letter
+    EXPECT_EQ(label->getLetter(0), first);
     label->setString("V");
     EXPECT_EQ(label->getLetter(0), first);
     EXPECT_EQ(label->getString(), "V");
