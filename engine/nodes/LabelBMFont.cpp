@@ -132,15 +132,13 @@ std::vector<LabelBMFont::Line> LabelBMFont::breakLines() const {
         // Spaces may hang past the edge: the break happens at the next letter that does not fit.
         while (wraps && code != kSpace && line.size() > 1 && measure(line) > m_maxLineWidth) {
             const std::ptrdiff_t space = lastSpace(line);
+            // At the last space, or (one word wider than the line) before the overflowing letter.
+            const std::size_t cut = space > 0 ? std::size_t(space) : line.size() - 1;
+            const std::size_t skip = space > 0 ? 1 : 0;
             Line head;
-            if (space > 0) {
-                head.assign(line.begin(), line.begin() + space);
-                line.erase(line.begin(), line.begin() + space + 1);
-            } else {
-                // One word wider than the line: cut it before the letter that overflows.
-                head.assign(line.begin(), line.end() - 1);
-                line.erase(line.begin(), line.end() - 1);
-            }
+            head.reserve(cut);
+            for (std::size_t i = 0; i < cut; ++i) head.push_back(line[i]);
+            line.erase(line.begin(), line.begin() + std::ptrdiff_t(cut + skip));
             dropTrailingSpaces(head);
             if (!head.empty()) lines.push_back(head);
         }

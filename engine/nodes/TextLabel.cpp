@@ -177,14 +177,13 @@ Layout layOut(FT_Face face, const std::vector<Shaped>& text, int maxWidth) {
                     space = i;
                     break;
                 }
+            // At the last space, or (one word wider than the line) before the overflowing letter.
+            const bool atSpace = space < line.size() && space > 0;
+            const std::size_t cut = atSpace ? space : line.size() - 1;
             std::vector<Shaped> head;
-            if (space < line.size() && space > 0) {
-                head.assign(line.begin(), line.begin() + std::ptrdiff_t(space));
-                line.erase(line.begin(), line.begin() + std::ptrdiff_t(space) + 1);
-            } else {
-                head.assign(line.begin(), line.end() - 1);
-                line.erase(line.begin(), line.end() - 1);
-            }
+            head.reserve(cut);
+            for (std::size_t i = 0; i < cut; ++i) head.push_back(line[i]);
+            line.erase(line.begin(), line.begin() + std::ptrdiff_t(cut + (atSpace ? 1 : 0)));
             finish(head);
         }
     }
