@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/resources/ResourceTestSupport.h"
 #include "resources/BMFontConfiguration.h"
 #include "resources/FileUtils.h"
+#include "resources/ImageInfo.h"
 #include "resources/ParticleDescription.h"
 #include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
@@ -179,6 +181,29 @@ TEST_F(GeneratedResources, ShardFramesAreSquareUnrotatedAndUntrimmed) {
             EXPECT_EQ(frame->getRect().size.width, frame->getRect().size.height) << name;
         }
     }
+}
+
+TEST_F(GeneratedResources, TrimmedWindowOverlaysKeepTheWindowsSizeAndPlace) {
+    // The shop's contents and the info window's halves are placed by the window's corner or
+    // centre, so trimming must keep their untrimmed size and put the kept part back in place.
+    engine::ImageInfo::Result window =
+        engine::ImageInfo::readFile(engine::FileUtils::getInstance().fullPathForFilename("no_lives_window.png"));
+    ASSERT_TRUE(window.ok);
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("kv4_new_parts.plist"));
+    for (const char* name : {"shop_lives_bonuses.png", "bonuses_info_icons.png", "info_text_en.png", "info_text_ru.png"}) {
+        SCOPED_TRACE(name);
+        engine::SpriteFrame* frame = cache.findSpriteFrame(name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getOriginalSize().width, window.width);
+        EXPECT_EQ(frame->getOriginalSize().height, window.height);
+        EXPECT_LT(frame->getRect().size.width * frame->getRect().size.height, window.width * window.height);
+        // The kept part lies inside the untrimmed picture.
+        EXPECT_LE(std::abs(frame->getOffset().x) * 2 + frame->getRect().size.width, window.width);
+        EXPECT_LE(std::abs(frame->getOffset().y) * 2 + frame->getRect().size.height, window.height);
+    }
+    // The icons sit in the left column, so their kept part's centre lies left of the window's.
+    EXPECT_LT(cache.findSpriteFrame("bonuses_info_icons.png")->getOffset().x, -100);
 }
 
 TEST_F(GeneratedResources, FontsCoverLatinCyrillicDigitsAndPunctuation) {

@@ -230,6 +230,23 @@ double alphaAt(const Canvas& canvas, int x, int y) {
     return (p >> 24) / 255.0;
 }
 
+void desaturate(Canvas& canvas, double amount) {
+    cairo_surface_flush(canvas.surface());
+    unsigned char* data = cairo_image_surface_get_data(canvas.surface());
+    int stride = cairo_image_surface_get_stride(canvas.surface());
+    for (int y = 0; y < canvas.height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < canvas.width(); ++x) {
+            uint32_t p = row[x];
+            double r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            double l = 0.3 * r + 0.59 * g + 0.11 * b;
+            auto channel = [&](double c) { return static_cast<uint32_t>(c + (l - c) * amount + 0.5); };
+            row[x] = (p & 0xff000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+        }
+    }
+    cairo_surface_mark_dirty(canvas.surface());
+}
+
 double hash01(int a, int b, int seed) {
     uint32_t h = static_cast<uint32_t>(a) * 374761393u + static_cast<uint32_t>(b) * 668265263u +
                  static_cast<uint32_t>(seed) * 2246822519u;

@@ -92,6 +92,9 @@ void scalePixels(Canvas& canvas, Factor factor) {
     cairo_surface_mark_dirty(canvas.surface());
 }
 
+/// Turns the picture grey (luminance kept), for disabled looks.
+void desaturate(Canvas& canvas, double amount = 1.0);
+
 /// Alpha (0..1) of one pixel.
 double alphaAt(const Canvas& canvas, int x, int y);
 

@@ -66,7 +66,9 @@ public:
         for (const Powerup& p : kPowerups) {
             std::string stem = p.stem;
             atlas.add(stem + "_on.png", buttonPicture(100, 100, p.color, p.icon, false, true));
-            atlas.add(stem + "_off.png", buttonPicture(100, 100, palette::kGrey, p.icon, false, true));
+            Canvas off = buttonPicture(100, 100, p.color, p.icon, false, true);
+            desaturate(off);  // out of stock: the same button, grey
+            atlas.add(stem + "_off.png", std::move(off));
             atlas.add(stem + "_active.png", activeRing(p.color));
         }
         atlas.add("badge.png", badge());
