@@ -117,6 +117,8 @@ bool DesktopApp::start() {
         return false;
     }
     m_renderer = std::make_unique<engine::GLES2Renderer>();
+    clock().lapSeconds();
+    m_nextDeadline = clock().elapsedSeconds();
     // Headless runs have no sound device by design; the silent engine keeps the same state.
     if (m_windowed) engine::AudioEngine::setInstance(engine::SdlMixerAudioEngine::create());
 
@@ -191,10 +193,11 @@ void DesktopApp::cancelHostTouches() {
     m_mouseDown = false;
     m_fingers.clear();
     if (ids.empty()) return;
-    // Where they were is known to the dispatcher; cancelling keeps it.
-    std::vector<engine::Point> nowhere(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) nowhere[i] = engine::Point(0, 0);
-    director.getTouchDispatcher().handleTouchesCancel(*view, ids, nowhere);
+    // Cancelled where they last were.
+    std::vector<engine::Point> places;
+    for (int id : ids) places.push_back(m_touchPixels[id]);
+    m_touchPixels.clear();
+    director.getTouchDispatcher().handleTouchesCancel(*view, ids, places);
 }
 
 void DesktopApp::enterBackground() {
@@ -249,6 +252,7 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
             if (event.type == SDL_MOUSEMOTION) {
                 if (!m_mouseDown) break;
                 toFramePixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), &x, &y);
+                m_touchPixels[kMouseTouchId] = engine::Point(x, y);
                 touches.handleTouchesMove(*view, {kMouseTouchId}, {engine::Point(x, y)});
                 break;
             }
@@ -256,9 +260,11 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
             toFramePixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), &x, &y);
             if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
                 m_mouseDown = true;
+                m_touchPixels[kMouseTouchId] = engine::Point(x, y);
                 touches.handleTouchesBegin(*view, {kMouseTouchId}, {engine::Point(x, y)});
             } else if (event.type == SDL_MOUSEBUTTONUP && m_mouseDown) {
                 m_mouseDown = false;
+                m_touchPixels.erase(kMouseTouchId);
                 touches.handleTouchesEnd(*view, {kMouseTouchId}, {engine::Point(x, y)});
             }
             break;
@@ -277,13 +283,16 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
                 const int id = m_nextFingerId++;
                 if (m_nextFingerId >= TapScript::kFirstTouchId) m_nextFingerId = 1;
                 m_fingers[finger] = id;
+                m_touchPixels[id] = engine::Point(x, y);
                 touches.handleTouchesBegin(*view, {id}, {engine::Point(x, y)});
             } else if (known != m_fingers.end()) {
                 const int id = known->second;
                 if (event.type == SDL_FINGERMOTION) {
+                    m_touchPixels[id] = engine::Point(x, y);
                     touches.handleTouchesMove(*view, {id}, {engine::Point(x, y)});
                 } else {
                     m_fingers.erase(known);
+                    m_touchPixels.erase(id);
                     touches.handleTouchesEnd(*view, {id}, {engine::Point(x, y)});
                 }
             }
@@ -367,46 +376,54 @@ void DesktopApp::waitForNextFrame() {
     if (m_nextDeadline > now) std::this_thread::sleep_for(std::chrono::duration<double>(m_nextDeadline - now));
 }
 
+bool DesktopApp::step() {
+    engine::Director& director = engine::Director::getInstance();
+    if (!m_context || director.isEnded()) return false;
+    if (m_windowed && !pollEvents()) return false;
+    if (m_background) return true;  // pollEvents waited for the window
+
+    const double measured = clock().lapSeconds();
+    const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
+    if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();
+    // A capture needs this frame's pixels even when the screen is still.
+    if (isCaptureDue(m_time + dt)) m_redraw.force();
+    m_redraw.beforeFrame(director);
+    m_drewThisFrame = false;
+    director.mainLoop(static_cast<float>(dt));
+    m_time += dt;
+    ++m_frames;
+    if (m_drewThisFrame) {
+        takeDueCaptures(m_time);
+        m_context->present();
+    }
+
+    if (m_options.frames > 0 && m_frames >= m_options.frames) return false;
+    if (m_options.seconds > 0 && m_time >= m_options.seconds - kTimeTolerance) return false;
+    // Deterministic offscreen runs go as fast as the machine allows; everything else keeps time.
+    if (m_windowed || !m_options.fixedDt) waitForNextFrame();
+    return true;
+}
+
+void DesktopApp::finish() {
+    if (m_context) {
+        for (const TimedCapture& missed : m_options.screenshots)
+            log("Host: the run ended before %.3f s; no screenshot %s", missed.time, missed.path.c_str());
+        for (const TimedCapture& missed : m_options.sceneDumps)
+            log("Host: the run ended before %.3f s; no scene dump %s", missed.time, missed.path.c_str());
+        m_options.screenshots.clear();
+        m_options.sceneDumps.clear();
+    }
+    shutDown();
+}
+
 int DesktopApp::run() {
     if (!start()) {
         shutDown();
         return 1;
     }
-    engine::Director& director = engine::Director::getInstance();
-    // Deterministic offscreen runs go as fast as the machine allows; everything else keeps time.
-    const bool paced = m_windowed || !m_options.fixedDt;
-    double time = 0.0;
-    long frames = 0;
-    clock().lapSeconds();
-    m_nextDeadline = clock().elapsedSeconds();
-    while (!director.isEnded()) {
-        if (m_windowed && !pollEvents()) break;
-        if (m_background) continue;
-
-        const double measured = clock().lapSeconds();
-        const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
-        if (m_taps.beforeFrame(time, director.getTouchDispatcher())) m_redraw.force();
-        // A capture needs this frame's pixels even when the screen is still.
-        if (isCaptureDue(time + dt)) m_redraw.force();
-        m_redraw.beforeFrame(director);
-        m_drewThisFrame = false;
-        director.mainLoop(static_cast<float>(dt));
-        time += dt;
-        ++frames;
-        if (m_drewThisFrame) {
-            takeDueCaptures(time);
-            m_context->present();
-        }
-
-        if (m_options.frames > 0 && frames >= m_options.frames) break;
-        if (m_options.seconds > 0 && time >= m_options.seconds - kTimeTolerance) break;
-        if (paced) waitForNextFrame();
+    while (step()) {
     }
-    for (const TimedCapture& missed : m_options.screenshots)
-        log("Host: the run ended before %.3f s; no screenshot %s", missed.time, missed.path.c_str());
-    for (const TimedCapture& missed : m_options.sceneDumps)
-        log("Host: the run ended before %.3f s; no scene dump %s", missed.time, missed.path.c_str());
-    shutDown();
+    finish();
     return 0;
 }
 

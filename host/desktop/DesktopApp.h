@@ -7,6 +7,7 @@
 
 #include "Options.h"
 #include "RedrawPolicy.h"
+#include "base/Geometry.h"
 #include "TapScript.h"
 
 union SDL_Event;
@@ -34,12 +35,22 @@ public:
     /// process exit code: 0, or 1 when the game could not start.
     int run();
 
+    /// The parts of run(), for tests that feed the window events between frames. start() opens
+    /// the window or buffer and launches the game (false when it cannot); step() runs one frame
+    /// and says whether the run goes on; finish() closes everything (also done on destruction).
+    bool start();
+    bool step();
+    void finish();
+    /// Game seconds and frames run so far.
+    double getTime() const { return m_time; }
+    long getFrames() const { return m_frames; }
+    bool isInBackground() const { return m_background; }
+
     /// The resource folders: a Resources folder next to the program (an installed copy), else
     /// the build's generated folder then the repository's committed one.
     static std::vector<std::string> resourceRoots();
 
 private:
-    bool start();
     void shutDown();
     void drawFrame(engine::Scene& scene);
     /// Handles the window's events; false when the player closed the window.
@@ -66,8 +77,11 @@ private:
     bool m_mouseDown = false;
     bool m_drewThisFrame = false;
     std::map<long long, int> m_fingers;  // SDL finger id → engine touch id
+    std::map<int, engine::Point> m_touchPixels;  // engine touch id → last place, frame pixels
     int m_nextFingerId = 1;
     double m_nextDeadline = 0.0;
+    double m_time = 0.0;
+    long m_frames = 0;
 };
 
 }  // namespace desktop

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "core/Touch.h"
+#include "nodes/Layer.h"
 
 namespace host_test {
 
@@ -29,6 +31,35 @@ public:
         return count;
     }
     std::vector<std::string> lines;
+};
+
+/// A standard touch handler that writes down every touch event it sees as
+/// "<phase> <id> (x,y) @frame" (design units).
+class TouchLog : public engine::Layer {
+public:
+    static TouchLog* create() {
+        auto* layer = new TouchLog();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void touchesBegan(const std::vector<engine::Touch*>& touches) override { note("began", touches); }
+    void touchesEnded(const std::vector<engine::Touch*>& touches) override { note("ended", touches); }
+    void touchesMoved(const std::vector<engine::Touch*>& touches) override { note("moved", touches); }
+    void touchesCancelled(const std::vector<engine::Touch*>& touches) override { note("cancelled", touches); }
+
+    int frame = 0;
+    std::vector<std::string> events;
+
+private:
+    void note(const char* phase, const std::vector<engine::Touch*>& touches) {
+        for (engine::Touch* t : touches) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %d (%g,%g) @%d", phase, t->getID(), t->getLocation().x,
+                          t->getLocation().y, frame);
+            events.push_back(line);
+        }
+    }
 };
 
 /// A temporary folder removed (with everything in it) at the end of the test.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TapScript.h"
+#include "host/HostTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "core/GLView.h"
@@ -11,33 +12,7 @@ using namespace engine;
 
 namespace {
 
-/// Writes down every touch event it sees as "<phase> <id> (x,y) @frame".
-class TouchLog : public Layer {
-public:
-    static TouchLog* create() {
-        auto* layer = new TouchLog();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void touchesBegan(const std::vector<Touch*>& touches) override { note("began", touches); }
-    void touchesEnded(const std::vector<Touch*>& touches) override { note("ended", touches); }
-    void touchesMoved(const std::vector<Touch*>& touches) override { note("moved", touches); }
-    void touchesCancelled(const std::vector<Touch*>& touches) override { note("cancelled", touches); }
-
-    int frame = 0;
-    std::vector<std::string> events;
-
-private:
-    void note(const char* phase, const std::vector<Touch*>& touches) {
-        for (Touch* t : touches) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%s %d (%g,%g) @%d", phase, t->getID(), t->getLocation().x,
-                          t->getLocation().y, frame);
-            events.push_back(line);
-        }
-    }
-};
+using host_test::TouchLog;
 
 TEST(TapScriptTest, EachTapGoesDownInTheFrameItIsDueAndUpInTheNext) {
     Director& director = Director::getInstance();

@@ -1,0 +1,170 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "AppDelegate.h"
+#include "DesktopApp.h"
+#include "base/AutoreleasePool.h"
+#include "core/Director.h"
+#include "core/NotificationCenter.h"
+#include "core/TouchDispatcher.h"
+#include "host/HostTestSupport.h"
+#include "platform/HeadlessGLContext.h"
+
+using namespace engine;
+using host_test::LogCapture;
+using host_test::TempDir;
+using host_test::TouchLog;
+
+namespace {
+
+/// Counts the notifications the host posts.
+class Listener : public Ref {
+public:
+    void back(Ref*) { ++backs; }
+    void foreground(Ref*) { ++foregrounds; }
+    int backs = 0;
+    int foregrounds = 0;
+};
+
+void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(DesktopAppTest, WindowEventsBecomeTouchesTheBackKeyAndTheAppLifecycle) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // never a real window on a developer's screen
+    TempDir dir;
+    desktop::Options options;
+    options.fixedDt = true;
+    options.profileDir = dir.file("profile");
+    options.lang = "en";
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setOpenGLView(nullptr);
+
+    // SDL terminates its EGL display on the way out, which unloads Mesa's driver; a headless
+    // display never is, so LeakSanitizer can still name (and suppress) the driver's own leaks.
+    std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
+
+    LogCapture log;
+    desktop::DesktopApp app(options);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.step());
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+
+    TouchLog* touches = TouchLog::create();
+    touches->retain();
+    director.getTouchDispatcher().addStandardDelegate(touches, touches, 0);
+    Listener listener;
+    NotificationCenter::getInstance().addObserver(&listener, selector(&Listener::back), kNotificationBackKey);
+    NotificationCenter::getInstance().addObserver(&listener, selector(&Listener::foreground),
+                                                  kEventComeToForeground);
+
+    // The mouse is touch 0, in window pixels whatever the window's scale; the first finger of a
+    // touch screen also arrives as a mouse, which is ignored.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, w / 2, h / 2));
+    push(mouseMotion(0, 0));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 0, 0));
+    push(mouseMotion(w / 2, h / 2));  // no button held: nothing
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID));
+    push(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 78, 0.75f, 0.25f));
+    push(finger(SDL_FINGERUP, 77, 0.25f, 0.5f));
+    touches->frame = 1;
+    ASSERT_TRUE(app.step());
+    const std::vector<std::string> expected = {
+        "began 0 (320,568) @1", "moved 0 (0,1136) @1", "ended 0 (0,1136) @1",
+        "began 1 (160,568) @1", "began 2 (480,852) @1", "ended 1 (160,568) @1",
+    };
+    EXPECT_EQ(touches->events, expected);
+    touches->events.clear();
+
+    push(key(SDLK_ESCAPE));
+    push(key(SDLK_ESCAPE, 1));  // held down: one press
+    push(key(SDLK_a));
+    ASSERT_TRUE(app.step());
+    EXPECT_EQ(listener.backs, 1);
+
+    // Losing the focus sends the game to the background: the finger still down is cancelled,
+    // frames stop, the reminder is asked for.
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_TRUE(app.step());
+    EXPECT_TRUE(app.isInBackground());
+    EXPECT_FALSE(director.isAnimating());
+    EXPECT_EQ(touches->events, std::vector<std::string>{"cancelled 2 (480,852) @1"});
+    EXPECT_EQ(log.countWith("Host: tryPlayAgainNotification"), 1u);
+    const long frames = app.getFrames();
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, w / 2, h / 2));  // no touches while away
+    ASSERT_TRUE(app.step());
+    EXPECT_EQ(app.getFrames(), frames);
+    EXPECT_EQ(touches->events.size(), 1u);
+
+    const std::size_t cancels = log.countWith("Host: cancelTryPlayAgainNotification");
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // a second one changes nothing
+    ASSERT_TRUE(app.step());
+    EXPECT_FALSE(app.isInBackground());
+    EXPECT_TRUE(director.isAnimating());
+    EXPECT_EQ(listener.foregrounds, 1);
+    EXPECT_EQ(log.countWith("Host: cancelTryPlayAgainNotification"), cancels + 1);
+    EXPECT_EQ(log.countWith("Design width"), 2u);  // the surface came back without a new launch
+    EXPECT_EQ(app.getFrames(), frames + 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(app.step());
+
+    NotificationCenter::getInstance().removeAllObservers(&listener);
+    director.getTouchDispatcher().removeDelegate(touches);
+    touches->release();
+    app.finish();
+    AutoreleasePool::shared().drain();
+}
+
+}  // namespace
