@@ -80,8 +80,12 @@ DesktopApp::DesktopApp(Options options) : m_options(std::move(options)), m_taps(
 DesktopApp::~DesktopApp() { shutDown(); }
 
 std::vector<std::string> DesktopApp::resourceRoots() {
-    const std::string installed = programFolder() + "/Resources";
-    if (!programFolder().empty() && isDirectory(installed)) return {installed};
+    // An installed or copied game carries its own resources and must not pick up a build tree's.
+    const std::string folder = programFolder();
+    if (!folder.empty()) {
+        for (const std::string& installed : {folder + "/Resources", folder + "/../share/kelvane/Resources"})
+            if (isDirectory(installed)) return {installed};
+    }
     return {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
 }
 

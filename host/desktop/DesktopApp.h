@@ -46,8 +46,8 @@ public:
     long getFrames() const { return m_frames; }
     bool isInBackground() const { return m_background; }
 
-    /// The resource folders: a Resources folder next to the program (an installed copy), else
-    /// the build's generated folder then the repository's committed one.
+    /// The resource folders: a Resources folder next to the program or in ../share/kelvane (an
+    /// installed copy), else the build's generated folder then the repository's committed one.
     static std::vector<std::string> resourceRoots();
 
 private:
