@@ -184,7 +184,7 @@ bool writePreview(const fs::path& folder, std::map<std::string, Canvas>& frames,
     put(frame("perfect_en.png"), 320, 568);
     std::vector<Tile> tiles;
     tiles.push_back({"level screen", std::move(screen)});
-    return writeSheet("preview: level screen", tiles, path, 660);
+    return writeSheet("preview: level screen", tiles, path, 1150);
 }
 
 // The first two map slices with balls, glows and stars at their places, as the path shows them.

@@ -266,6 +266,20 @@ Canvas paintWork(const Geometry& g, Material material) {
     setColor(cr, edgeColor, material == Material::Metal ? 0.35 : (material == Material::Ice ? 0.75 : 0.55));
     cairo_mask_surface(cr, edges.surface(), 0, 0);
 
+    // Bevel: the glass's thickness catches light on its upper-left faces and darkens on the
+    // lower-right ones.
+    outlinePath(cr, g);
+    cairo_set_line_width(cr, material == Material::Metal ? 6 : 7);
+    cairo_pattern_t* bevel = cairo_pattern_create_linear(kWork, kWork, kWork + g.boxWidth, kWork + g.boxHeight);
+    Rgb deep = darker(look.base, 0.55);
+    cairo_pattern_add_color_stop_rgba(bevel, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(bevel, 0.5, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(bevel, 0.5, deep.r, deep.g, deep.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(bevel, 1, deep.r, deep.g, deep.b, 0.45);
+    cairo_set_source(cr, bevel);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(bevel);
+
     // Soft inner highlight near the top-left, and a faint gloss band across.
     double hx = kWork + std::min(g.boxWidth, g.cell * 1.5) * 0.32, hy = kWork + g.cell * 0.28;
     cairo_save(cr);
