@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "resources/FileUtils.h"
+#include "social/MFacebook.h"
 
 using engine::log;
 
@@ -65,7 +66,19 @@ void DesktopHost::checkRequest() { log("Host: checkRequest (no social network on
 void DesktopHost::sendInvite() { log("Host: sendInvite (no social network on the desktop)"); }
 void DesktopHost::getScores() { log("Host: getScores (no social network on the desktop)"); }
 void DesktopHost::getMyFBID() { log("Host: getMyFBID (no social network on the desktop)"); }
-void DesktopHost::checkInternetConnection() { log("Host: checkInternetConnection (no network services on the desktop)"); }
+void DesktopHost::checkInternetConnection() {
+    log("Host: checkInternetConnection -> not connected (no network services on the desktop)");
+    m_answers.push_back([] { MFacebook::internetStateChanged(false); });
+}
+
+bool DesktopHost::deliverAnswers() {
+    if (m_answers.empty()) return false;
+    // An answer may ask again; what it asks waits for the next frame.
+    std::vector<std::function<void()>> answers;
+    answers.swap(m_answers);
+    for (const auto& answer : answers) answer();
+    return true;
+}
 void DesktopHost::showLeaderboards() { log("Host: showLeaderboards (no leaderboard on the desktop)"); }
 
 bool DesktopHost::isLoggedIn() {

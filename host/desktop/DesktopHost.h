@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "General/Host.h"
 #include "StringTable.h"
@@ -11,12 +13,18 @@ namespace desktop {
 /// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. There is
 /// no social network, advertising, video, leaderboard, notification or mail here: every such
 /// request is logged as "Host: <operation> ..." with the answer given, and the answers are the
-/// honest ones (not logged in, no video available, no interstitial shown).
+/// honest ones (not logged in, no video available, no interstitial shown, no connection for
+/// the game's network services). Answers that a phone's host sends back later arrive the same
+/// way here: queued, and delivered at the start of the next frame.
 class DesktopHost : public Host {
 public:
     /// Loads the texts of `lang` ("en", "ru", ...), falling back to English when that language
     /// has no strings file.
     explicit DesktopHost(const std::string& lang);
+
+    /// Delivers the answers queued since the last call, through the game's own entry points.
+    /// Returns true when there were any (the frame must then be drawn).
+    bool deliverAnswers();
 
     /// The language whose texts were loaded.
     const std::string& getLanguage() const { return m_lang; }
@@ -57,6 +65,7 @@ private:
     std::string m_lang;
     StringTable m_strings;
     std::set<std::string> m_missingKeysLogged;
+    std::vector<std::function<void()>> m_answers;
 };
 
 }  // namespace desktop

@@ -6,6 +6,7 @@
 #include "StringTable.h"
 #include "host/HostTestSupport.h"
 #include "resources/FileUtils.h"
+#include "social/MFacebook.h"
 
 using desktop::DesktopHost;
 using desktop::StringTable;
@@ -165,6 +166,29 @@ TEST_F(DesktopHostTest, SocialAdsAndVideoAnswerHonestlyAndSayWhatWasAsked) {
                               "add500CoinsNotification in 1800 s", "shareMessage \"title\""}) {
         EXPECT_GE(log.countWith(std::string("Host: ") + asked), 1u) << asked;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, ConnectionCheckIsAnsweredNotConnectedAtTheNextDelivery) {
+    DesktopHost host("en");
+    std::vector<bool> answers;
+    MFacebook::sharedInstance()->setInternetStateChangedCallback([&](bool connected) {
+        answers.push_back(connected);
+        if (answers.size() == 1) Host::get().checkInternetConnection();  // asking again from the answer
+    });
+    Host::set(&host);
+    host.checkInternetConnection();
+    EXPECT_TRUE(answers.empty());  // never inside the call, as from a phone's host
+    EXPECT_TRUE(host.deliverAnswers());
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_TRUE(host.deliverAnswers());  // the question asked from the answer
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(host.deliverAnswers());
+    Host::set(nullptr);
+    MFacebook::sharedInstance()->clearCallbacks();
 }
 
 }  // namespace
