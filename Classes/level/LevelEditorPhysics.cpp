@@ -1,0 +1,134 @@
+#include <cmath>
+
+#include "General/General.h"
+#include "General/GameSprites.h"
+#include "base/Value.h"
+#include "level/LevelEditor.h"
+#include "level/MyContactListener.h"
+#include "level/PhysicSprite.h"
+#include "map/Map.h"
+#include "nodes/Sprite.h"
+
+using engine::Point;
+
+namespace {
+
+constexpr float kPlatformY = 105.0f;         // design units: the platform's centre line
+constexpr float kPlatformHalfWidth = 7.71875f;  // metres: 494 design units overall
+constexpr float kPlatformHalfHeight = 0.21875f; // metres: 14 design units overall
+constexpr float kFrameMargin = 12.5f;        // metres the frame reaches beyond the window
+constexpr float kSensorDepth = 6.25f;        // metres: half the sensors' thickness (400 units)
+
+b2Body* makeStaticBody(b2World& world, const b2Vec2& position, float angle = 0.0f, engine::Ref* tag = nullptr) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = position;
+    def.angle = angle;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(tag);
+    return world.CreateBody(&def);
+}
+
+void addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to) {
+    b2EdgeShape edge;
+    edge.SetTwoSided(from, to);
+    b2FixtureDef fixture;
+    fixture.shape = &edge;
+    fixture.density = 0.0f;
+    body->CreateFixture(&fixture);
+}
+
+void addSensorBox(b2Body* body, float halfWidth, float halfHeight) {
+    b2PolygonShape box;
+    box.SetAsBox(halfWidth, halfHeight);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = 0.0f;
+    fixture.isSensor = true;
+    body->CreateFixture(&fixture);
+}
+
+}  // namespace
+
+b2World* LevelEditor::getB2World() { return m_sharedInstance ? m_sharedInstance->m_world : nullptr; }
+
+void LevelEditor::setWillDestroySprite(PhysicSprite* block) {
+    if (!m_sharedInstance || !block) return;
+    // A block with several fixtures may reach the sensor with all of them in one step.
+    if (m_sharedInstance->m_fallenBlocks.contains(block)) return;
+    m_sharedInstance->m_fallenBlocks.pushBack(block);
+}
+
+bool LevelEditor::isWaterLevel() { return isWaterLevelNumber(Map::getCurrentLevelNumber()); }
+
+void LevelEditor::initPhysics() {
+    m_playHalted = true;  // nothing steps before a level is opened
+    m_fallenBlocks.clear();
+    m_world = new b2World(b2Vec2(0.0f, -10.0f));
+    m_world->SetAllowSleeping(true);
+    m_world->SetContinuousPhysics(true);
+
+    const float W = General::windowSize.width / kPointsPerMetre;
+    const float H = General::windowSize.height / kPointsPerMetre;
+    const float cx = General::centerPoint.x;
+    const float cy = General::centerPoint.y;
+
+    // 1. A frame around the stage keeps every body in a bounded area.
+    b2Body* frame = makeStaticBody(*m_world, b2Vec2(0, 0));
+    addEdge(frame, b2Vec2(-kFrameMargin, -kFrameMargin), b2Vec2(W + kFrameMargin, -kFrameMargin));
+    addEdge(frame, b2Vec2(-kFrameMargin, H), b2Vec2(W + kFrameMargin, H));
+    addEdge(frame, b2Vec2(-kFrameMargin, H), b2Vec2(-kFrameMargin, -kFrameMargin));
+    addEdge(frame, b2Vec2(W + kFrameMargin, H), b2Vec2(W + kFrameMargin, -kFrameMargin));
+
+    // The glass platform: the front picture over the blocks, the back one behind them.
+    m_platformFront = GameSprites::frame("glass_platform_front.png");
+    m_platformFront->setPosition(cx, kPlatformY);
+    addChild(m_platformFront, 1);
+    m_platformBack = GameSprites::frame("glass_platform_back.png");
+    m_platformBack->setPosition(cx, kPlatformY);
+    addChild(m_platformBack, -1);
+
+    // 2. The platform body under the pictures.
+    b2Body* platform = makeStaticBody(*m_world, b2Vec2(m_platformBack->getPositionX() / kPointsPerMetre,
+                                                        m_platformBack->getPositionY() / kPointsPerMetre));
+    b2PolygonShape slab;
+    slab.SetAsBox(kPlatformHalfWidth, kPlatformHalfHeight);
+    b2FixtureDef slabFixture;
+    slabFixture.shape = &slab;
+    slabFixture.density = 1.0f;
+    platform->CreateFixture(&slabFixture);
+
+    m_contactListener = std::make_unique<MyContactListener>();
+    m_world->SetContactListener(m_contactListener.get());
+
+    // 3-5. Sensors below and beside the stage; their user data is their tag.
+    auto tag = [this](int value) {
+        engine::Integer* object = engine::Integer::create(value);
+        m_sensorTags.pushBack(object);
+        return object;
+    };
+    b2Body* bottom = makeStaticBody(*m_world, b2Vec2(cx / kPointsPerMetre, -kSensorDepth), 0.0f,
+                                    tag(MyContactListener::kBottomSensorTag));
+    addSensorBox(bottom, W / 2 + kFrameMargin, kSensorDepth);
+    b2Body* left = makeStaticBody(*m_world, b2Vec2(-kSensorDepth, cy / kPointsPerMetre), 0.0f,
+                                  tag(MyContactListener::kSideSensorTag));
+    addSensorBox(left, kSensorDepth, H / 2);
+    b2Body* right = makeStaticBody(*m_world, b2Vec2(W + kSensorDepth, cy / kPointsPerMetre), 0.0f,
+                                   tag(MyContactListener::kSideSensorTag));
+    addSensorBox(right, kSensorDepth, H / 2);
+
+    // 6. A wedge under the platform, apex down, as wide as the platform picture less a margin.
+    const float o = m_platformFront->getContentSize().width / 2 - 20.0f;
+    if (o > 1.0f) {
+        b2Body* wedge = makeStaticBody(*m_world,
+                                       b2Vec2(m_platformFront->getPositionX() / kPointsPerMetre,
+                                              (m_platformFront->getPositionY() - o / 2) / kPointsPerMetre),
+                                       -b2_pi);
+        b2Vec2 corners[3] = {b2Vec2(0, o / 64), b2Vec2(-o / 32, -o / 64), b2Vec2(o / 32, -o / 64)};
+        b2PolygonShape triangle;
+        triangle.Set(corners, 3);
+        b2FixtureDef wedgeFixture;
+        wedgeFixture.shape = &triangle;
+        wedgeFixture.density = 0.0f;
+        wedge->CreateFixture(&wedgeFixture);
+    }
+}

@@ -1,0 +1,246 @@
+#include "level/PhysicSprite.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "General/General.h"
+#include "General/GameSprites.h"
+#include "General/Random.h"
+#include "actions/Animate.h"
+#include "actions/CallFunc.h"
+#include "actions/DelayTime.h"
+#include "actions/FadeTo.h"
+#include "actions/Sequence.h"
+#include "audio/AudioEngine.h"
+#include "level/LevelEditor.h"
+#include "level/LevelEffects.h"
+#include "resources/SpriteFrameCache.h"
+#include "storage/GameData.h"
+
+using engine::Point;
+
+namespace {
+constexpr int kFreezeFrames = 14;
+constexpr float kFreezeFrameSeconds = 0.066f;
+constexpr float kFreezeStartDelay = 0.15f;   // seconds before the ice starts growing
+constexpr float kOldMaterialFadeSeconds = 4.0f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+void playEffect(const char* file, float pitch = 1.0f) {
+    engine::AudioEngine::getInstance()->playEffect(file, false, pitch, 0.0f, 1.0f);
+}
+}  // namespace
+
+PhysicSprite* PhysicSprite::createWithFrameName(const char* frameName) {
+    auto* sprite = new PhysicSprite();
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    const bool ready = frame ? sprite->initWithSpriteFrame(frame) : sprite->init();
+    if (!ready) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+PhysicSprite::~PhysicSprite() = default;
+
+int PhysicSprite::cellsOfType(int type) {
+    static const int kCells[8] = {1, 2, 3, 4, 1, 4, 3, 1};
+    return type >= 0 && type < 8 ? kCells[type] : 0;
+}
+
+int PhysicSprite::getDensity() const { return cellsOfType(m_type); }
+
+void PhysicSprite::showMaterialFrame() {
+    char name[40];
+    const char* typeStem = m_type >= 0 && m_type < 8 ? LevelEditor::blockTypeFileNames[m_type] : "x1";
+    if (m_material == LevelEditor::kIce) {
+        std::snprintf(name, sizeof name, "ice_%s_%03d.png", typeStem, kFreezeFrames);
+    } else {
+        std::snprintf(name, sizeof name, "%s_%s.png", LevelEditor::materialFileNames[m_material], typeStem);
+    }
+    setDisplayFrameWithName(name);
+}
+
+void PhysicSprite::setMaterial(int material, bool animate) {
+    const int oldMaterial = m_material;
+    m_material = material > LevelEditor::kMetal || material < 0 ? LevelEditor::kBlue : material;
+    const char* typeStem = m_type >= 0 && m_type < 8 ? LevelEditor::blockTypeFileNames[m_type] : "x1";
+    if (m_material == LevelEditor::kIce) {
+        if (animate) {
+            engine::Vector<engine::SpriteFrame*> frames;
+            for (int i = 1; i <= kFreezeFrames; ++i) {
+                char name[40];
+                std::snprintf(name, sizeof name, "ice_%s_%03d.png", typeStem, i);
+                if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+                    frames.pushBack(frame);
+            }
+            removeIceBlock();
+            char oldName[40];
+            std::snprintf(oldName, sizeof oldName, "%s_%s.png", LevelEditor::materialFileNames[oldMaterial], typeStem);
+            m_iceOverlay = GameSprites::frame(oldName);
+            m_iceOverlay->ignoreAnchorPointForPosition(true);
+            addChild(m_iceOverlay, -1);
+            engine::Animation* growth = engine::Animation::create(frames, kFreezeFrameSeconds);
+            runAction(engine::Sequence::create(engine::DelayTime::create(kFreezeStartDelay), engine::Animate::create(growth)));
+            m_iceOverlay->runAction(engine::Sequence::create(
+                engine::FadeTo::create(kOldMaterialFadeSeconds, 0),
+                engine::CallFunc::create([this] { removeIceBlock(); })));
+            playEffect("freeze1.ogg");
+        } else {
+            showMaterialFrame();
+        }
+        if (m_physicBody) m_physicBody->SetType(b2_staticBody);
+        return;
+    }
+    if (m_physicBody) m_physicBody->SetType(b2_dynamicBody);
+    showMaterialFrame();
+}
+
+void PhysicSprite::setBodyRotation(float degrees) {
+    if (m_physicBody) m_physicBody->SetTransform(m_physicBody->GetPosition(), -degrees * kRadiansPerDegree);
+    setRotation(degrees);
+}
+
+void PhysicSprite::setBodyPosition(const Point& point) {
+    if (m_physicBody)
+        m_physicBody->SetTransform(b2Vec2(point.x / LevelEditor::kPointsPerMetre, point.y / LevelEditor::kPointsPerMetre),
+                                   m_physicBody->GetAngle());
+    setPosition(point);
+}
+
+void PhysicSprite::reset() {
+    if (!m_physicBody) return;
+    if (m_physicBody->GetType() != b2_staticBody) {
+        m_physicBody->SetLinearVelocity(b2Vec2(0, 0));
+        m_physicBody->SetAngularVelocity(0);
+    }
+    m_physicBody->SetAwake(true);
+}
+
+void PhysicSprite::saveBodyCoordinats() {
+    m_savedX = getPositionX();
+    m_savedY = getPositionY();
+    m_savedRotation = getRotation();
+    m_savedMaterial = m_material;
+}
+
+void PhysicSprite::restoreBodyCoordinats() {
+    removeIceBlock();
+    setBodyPosition(Point(m_savedX, m_savedY));
+    setBodyRotation(m_savedRotation);
+    if (m_savedMaterial != -1 && m_savedMaterial != m_material) setMaterial(m_savedMaterial, false);
+    if (!isVisible()) {
+        setVisible(true);
+        if (m_physicBody) m_physicBody->SetEnabled(true);
+    }
+}
+
+void PhysicSprite::removeIceBlock() {
+    if (!m_iceOverlay) return;
+    engine::Sprite* overlay = m_iceOverlay;
+    m_iceOverlay = nullptr;
+    removeChild(overlay, true);
+}
+
+void PhysicSprite::setRandomMaterial() {
+    setMaterial(int(Random::gameChoice() & 1u), false);
+    if (m_material == LevelEditor::kBlue && LevelEditor::sharedInstance())
+        LevelEditor::sharedInstance()->calculateColbaOneBlock();
+}
+
+bool PhysicSprite::isRemoved() const { return !isVisible() && (!m_physicBody || !m_physicBody->IsEnabled()); }
+
+void PhysicSprite::destroyBody() {
+    if (GameData::getLifes() == 0) return;
+    setVisible(false);
+    if (m_physicBody) m_physicBody->SetEnabled(false);
+    LevelEditor* level = LevelEditor::sharedInstance();
+    switch (m_material) {
+        case LevelEditor::kBlue:
+            if (level) level->createRandomCoin(getPosition());
+            playEffect("blue_sparks.ogg", 1.0f + float(Random::gameChoice() % 250) / 1000.0f);
+            launchTrail();
+            break;
+        case LevelEditor::kRed:
+            playEffect("red_sparks.ogg");
+            launchTrail();
+            if (level) level->createHeart();
+            break;
+        default:
+            break;
+    }
+    killBody();
+}
+
+void PhysicSprite::launchTrail() {
+    LevelEditor* level = LevelEditor::sharedInstance();
+    if (!level) return;
+    const float W = General::windowSize.width;
+    const Point end = level->getColbaTarget();
+    const Point start = getPosition();
+    const float d = std::fabs(end.y - start.y);
+
+    // Two control points swing the trail out to one side and back, kept on screen.
+    const float side = (Random::gameChoice() & 1u) ? 1.0f : -1.0f;
+    const float y1 = (Random::gameChoice() & 1u) ? start.y + d / 3 : start.y - float(Random::gameChoice() % 50 + 50);
+    float x1 = start.x + side * float(Random::gameChoice() % 100 + 200);
+    const float y2 = start.y + 2 * d / 3;
+    float x2 = start.x - side * float(Random::gameChoice() % 100 + 200);
+    const float margin = float(Random::gameChoice() % 100);
+    if (x1 > W || x2 > W) {
+        const float shift = std::max(x1, x2) - (W - margin);
+        x1 -= shift;
+        x2 -= shift;
+    } else if (x1 < 0 || x2 < 0) {
+        const float shift = margin - std::min(x1, x2);
+        x1 += shift;
+        x2 += shift;
+    }
+    const Point c1(x1, y1);
+    const Point c2(x2, y2);
+    const float seconds = (start.distance(c1) + c1.distance(c2) + c2.distance(end)) / 1500.0f;
+
+    LevelEffects::launchTrail(*level, m_material, start, c1, c2, end, seconds);
+    level->countTrailInFlight();
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(seconds),
+        engine::CallFunc::create(level, engine::selector(&LevelEditor::paintColba))));
+}
+
+void PhysicSprite::killBody() {
+    if (m_material != LevelEditor::kBlue && m_material != LevelEditor::kRed && m_material != LevelEditor::kGreen) return;
+    LevelEditor* level = LevelEditor::sharedInstance();
+    if (level) level->removeBlockFromPlay(this);
+    setVisible(false);
+    if (m_physicBody) m_physicBody->SetEnabled(false);
+    if (level) LevelEffects::launchShards(*level, m_material, getPosition(), getDensity());
+    char sound[24];
+    std::snprintf(sound, sizeof sound, "glass_tap%d.ogg", int(Random::gameChoice() % 3) + 1);
+    playEffect(sound);
+}
+
+engine::AffineTransform PhysicSprite::nodeToParentTransform() const {
+    if (!m_physicBody) return Sprite::nodeToParentTransform();
+    const b2Vec2 p = m_physicBody->GetPosition();
+    float x = p.x * LevelEditor::kPointsPerMetre;
+    float y = p.y * LevelEditor::kPointsPerMetre;
+    const Point anchor = getAnchorPointInPoints();
+    if (isIgnoreAnchorPointForPosition()) {
+        x += anchor.x;
+        y += anchor.y;
+    }
+    const float a = m_physicBody->GetAngle();
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    if (anchor.x != 0.0f || anchor.y != 0.0f) {
+        x += c * -anchor.x + -s * -anchor.y;
+        y += s * -anchor.x + c * -anchor.y;
+    }
+    return engine::AffineTransform{c, s, -s, c, x, y};
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "nodes/Sprite.h"
+
+class b2Body;
+
+/// A block of the tower: a sprite bound both ways to one Box2D body (the body's user data is the
+/// sprite). The sprite follows the body every frame; the world owns the body.
+class PhysicSprite : public engine::Sprite {
+public:
+    /// Autoreleased; shows the block-atlas frame `frameName` (an empty sprite when it is missing).
+    static PhysicSprite* createWithFrameName(const char* frameName);
+    ~PhysicSprite() override;
+
+    void setPhysicBody(b2Body* body) { m_physicBody = body; }
+    b2Body* getPhysicBody() const { return m_physicBody; }
+    void setType(int type) { m_type = type; }
+    int getType() const { return m_type; }
+    int getMaterial() const { return m_material; }
+    /// Shows the material's frame and makes the body static (ice) or dynamic (the rest). With
+    /// `animate`, ice grows over the old material in 14 frames while the old picture fades out.
+    /// Materials above 4 become blue.
+    void setMaterial(int material, bool animate);
+    /// The block's size in unit cells (x1 1 … tshape 4); 0 for an unknown type.
+    int getDensity() const;
+    static int cellsOfType(int type);
+
+    /// Degrees clockwise; the body turns the other way (radians counter-clockwise).
+    void setBodyRotation(float degrees);
+    /// Design units; the body moves to point / 32 metres.
+    void setBodyPosition(const engine::Point& point);
+    /// Stops a moving body and wakes it.
+    void reset();
+    /// Records position, rotation and material as the block's start state.
+    void saveBodyCoordinats();
+    /// Back to the start state: position, rotation, material, visible and active.
+    void restoreBodyCoordinats();
+    /// Removes the picture of the old material still fading behind freshly grown ice.
+    void removeIceBlock();
+    /// Turns the block red or blue at random; a block that turned blue resizes the flask.
+    void setRandomMaterial();
+
+    /// Removes a tapped or fallen block with its effects: a trail to the flask (blue, red), a life
+    /// (red), shards (blue, red, green). Does nothing once the lives are gone.
+    void destroyBody();
+    /// Shatters a blue, red or green block into glass shards; ice and metal stay.
+    void killBody();
+
+    /// Follows the body: position × 32, rotation from the body's angle.
+    engine::AffineTransform nodeToParentTransform() const override;
+    const char* getDescription() const override { return "PhysicSprite"; }
+
+    /// True while the sprite is hidden and its body inactive (destroyed or shattered).
+    bool isRemoved() const;
+    engine::Sprite* getIceOverlay() const { return m_iceOverlay; }
+
+private:
+    PhysicSprite() = default;
+    void showMaterialFrame();
+    void launchTrail();
+
+    engine::Sprite* m_iceOverlay = nullptr;  // a child while it fades; the child list holds it
+    float m_savedX = 0.0f;
+    float m_savedY = 0.0f;
+    float m_savedRotation = 0.0f;
+    int m_savedMaterial = -1;
+    int m_type = 0;
+    int m_material = 0;
+    b2Body* m_physicBody = nullptr;
+};
