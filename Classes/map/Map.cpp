@@ -26,6 +26,7 @@
 
 engine::Scene* Map::m_sharedScene = nullptr;
 Map* Map::m_sharedInstance = nullptr;
+Map::LevelEndObserver Map::s_levelEndObserver = nullptr;
 
 namespace {
 constexpr float kLoadDelaySeconds = 0.25f;
@@ -184,11 +185,18 @@ void Map::receiveDataFromLevel(float fill, bool perfect, int stars, int score) {
     map->m_levelStars = stars;
     map->m_levelFill = perfect ? 5.8f : fill;
     map->m_levelScore = score;
+    map->m_levelPerfect = perfect;
+}
+
+void Map::reportLevelEnd(const char* outcome) {
+    if (!s_levelEndObserver) return;
+    s_levelEndObserver(LevelResult{m_currentLevel + 1, outcome, m_levelStars, m_levelScore, m_levelFill, m_levelPerfect});
 }
 
 void Map::levelComplete() {
     Map* map = m_sharedInstance;
     if (!map) return;
+    map->reportLevelEnd("won");
     map->bookLevelResult();
     map->openNextLevelAfterWin();
 }
@@ -222,11 +230,16 @@ void Map::openNextLevelAfterWin() {
 
 void Map::levelFailed() {
     // The no-lives window comes with the map's windows; the map itself is shown.
+    if (m_sharedInstance) m_sharedInstance->reportLevelEnd("failed");
 }
 
 void Map::menuPressed() {
     Map* map = m_sharedInstance;
     if (!map) return;
+    map->m_levelStars = 0;
+    map->m_levelScore = 0;
+    map->m_levelPerfect = false;
+    map->reportLevelEnd("left");
     map->m_levelFill = 0.0f;
 }
 

@@ -49,6 +49,18 @@ public:
     /// True while the map is the running scene and no level is loading.
     static bool mapIsVisible();
 
+    /// How a level ended, for tools that watch play (the desktop host's report).
+    struct LevelResult {
+        int levelNumber;      // 1-based
+        const char* outcome;  // "won", "failed" or "left"
+        int stars;
+        int score;
+        float fill;
+        bool perfect;
+    };
+    using LevelEndObserver = void (*)(const LevelResult& result);
+    static void setLevelEndObserver(LevelEndObserver observer) { s_levelEndObserver = observer; }
+
     bool isLevelLoading() const { return m_levelLoading; }
     float getLevelFill() const { return m_levelFill; }
     int getLevelStars() const { return m_levelStars; }
@@ -65,9 +77,11 @@ private:
     void bookLevelResult();
     void openNextLevelAfterWin();
     void abandonLoad();
+    void reportLevelEnd(const char* outcome);
 
     static engine::Scene* m_sharedScene;
     static Map* m_sharedInstance;
+    static LevelEndObserver s_levelEndObserver;
 
     engine::LayerColor* m_whiteLayer = nullptr;
     int m_totalScore = 0;
@@ -80,4 +94,5 @@ private:
     bool m_levelLoading = false;
     int m_lastCompletedLevel = -1;
     std::string m_levelFileName;
+    bool m_levelPerfect = false;
 };
