@@ -239,8 +239,8 @@ void Map::menuPressed() {
     map->m_levelStars = 0;
     map->m_levelScore = 0;
     map->m_levelPerfect = false;
-    map->reportLevelEnd("left");
     map->m_levelFill = 0.0f;
+    map->reportLevelEnd("left");
 }
 
 // --- Shared numbers ----------------------------------------------------------------------------------------

@@ -1,0 +1,57 @@
+#include "Autoplayer.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "core/Director.h"
+#include "core/TouchDispatcher.h"
+#include "level/LevelEditor.h"
+#include "level/PhysicSprite.h"
+
+namespace {
+
+bool towerIsCalm(const LevelEditor& level) {
+    for (const PhysicSprite* block : level.getBlocks()) {
+        const b2Body* body = block->getPhysicBody();
+        if (!body || !body->IsEnabled()) continue;
+        const b2Vec2 v = body->GetLinearVelocity();
+        if (std::fabs(v.x) > LevelEditor::kCalmLinearSpeed || std::fabs(v.y) > LevelEditor::kCalmLinearSpeed ||
+            std::fabs(body->GetAngularVelocity()) > LevelEditor::kCalmAngularSpeed)
+            return false;
+    }
+    return true;
+}
+
+const PhysicSprite* chooseBlock(const LevelEditor& level) {
+    const PhysicSprite* best = nullptr;
+    for (const PhysicSprite* block : level.getBlocks()) {
+        if (block->getMaterial() != LevelEditor::kBlue || !block->isVisible()) continue;
+        if (!best || block->getPositionY() > best->getPositionY()) best = block;
+    }
+    if (best) return best;
+    for (const PhysicSprite* block : level.getBlocks())
+        if (block->getMaterial() == LevelEditor::kGreen && block->isVisible()) return block;
+    return nullptr;
+}
+
+}  // namespace
+
+void Autoplayer::beforeFrame() {
+    engine::Director& director = engine::Director::getInstance();
+    engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    if (m_fingerDown) {
+        touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {engine::Point()});
+        m_fingerDown = false;
+        ++m_nextTouchId;
+        return;
+    }
+    LevelEditor* level = LevelEditor::sharedInstance();
+    if (!level || director.getRunningScene() != LevelEditor::getScene()) return;
+    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return;
+    const PhysicSprite* target = chooseBlock(*level);
+    if (!target) return;
+    // The block's centre, in design units: the level layer sits at the scene's origin.
+    touches.dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {target->getPosition()});
+    m_fingerDown = true;
+}
