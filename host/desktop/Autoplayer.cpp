@@ -35,6 +35,19 @@ const PhysicSprite* chooseBlock(const LevelEditor& level) {
     return nullptr;
 }
 
+// A point surely inside the block: the centre of its first polygon (a T or an angle has its
+// box centre outside the outline), in design units.
+engine::Point tapPointOf(const PhysicSprite& block) {
+    const b2Body* body = block.getPhysicBody();
+    b2Vec2 local(0, 0);
+    if (const b2Fixture* fixture = body->GetFixtureList()) {
+        if (fixture->GetType() == b2Shape::e_polygon)
+            local = static_cast<const b2PolygonShape*>(fixture->GetShape())->m_centroid;
+    }
+    const b2Vec2 world = body->GetWorldPoint(local);
+    return engine::Point(world.x * LevelEditor::kPointsPerMetre, world.y * LevelEditor::kPointsPerMetre);
+}
+
 }  // namespace
 
 void Autoplayer::beforeFrame() {
@@ -51,7 +64,6 @@ void Autoplayer::beforeFrame() {
     if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return;
     const PhysicSprite* target = chooseBlock(*level);
     if (!target) return;
-    // The block's centre, in design units: the level layer sits at the scene's origin.
-    touches.dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {target->getPosition()});
+    touches.dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {tapPointOf(*target)});
     m_fingerDown = true;
 }
