@@ -73,6 +73,9 @@ public:
     /// type is unknown or its outline cannot be built.
     PhysicSprite* createGlassBody(int type, float x, float y);
     void clearPrevLevel();
+    /// The block outlines are read once from the shape file; this makes the next block read it
+    /// again (for tools and tests that change the file during a run).
+    void reloadShapes() { m_outlinesRead = false; }
 
     // --- Play (LevelEditorPlay.cpp) ---------------------------------------------------------------
     void update(float dt) override;

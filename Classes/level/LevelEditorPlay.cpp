@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "General/General.h"
-#include "General/Random.h"
+#include "General/GameRandom.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/FadeTo.h"
@@ -218,7 +218,7 @@ void LevelEditor::levelFailed() {
     float longest = 0.0f;
     for (PhysicSprite* block : m_blocks) {
         if (block->getMaterial() == kIce || block->getOpacity() == 0) continue;
-        const float wait = float(Random::gameChoice() % 40) / 100.0f + 0.1f;
+        const float wait = float(GameRandom::gameChoice() % 40) / 100.0f + 0.1f;
         block->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([block] { block->killBody(); })));
         longest = std::max(longest, wait);
     }

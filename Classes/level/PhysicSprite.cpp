@@ -9,7 +9,7 @@
 
 #include "General/General.h"
 #include "General/GameSprites.h"
-#include "General/Random.h"
+#include "General/GameRandom.h"
 #include "actions/Animate.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -149,7 +149,7 @@ void PhysicSprite::removeIceBlock() {
 }
 
 void PhysicSprite::setRandomMaterial() {
-    setMaterial(int(Random::gameChoice() & 1u), false);
+    setMaterial(int(GameRandom::gameChoice() & 1u), false);
     if (m_material == LevelEditor::kBlue && LevelEditor::sharedInstance())
         LevelEditor::sharedInstance()->calculateColbaOneBlock();
 }
@@ -164,7 +164,7 @@ void PhysicSprite::destroyBody() {
     switch (m_material) {
         case LevelEditor::kBlue:
             if (level) level->createRandomCoin(getPosition());
-            playEffect("blue_sparks.ogg", 1.0f + float(Random::gameChoice() % 250) / 1000.0f);
+            playEffect("blue_sparks.ogg", 1.0f + float(GameRandom::gameChoice() % 250) / 1000.0f);
             launchTrail();
             break;
         case LevelEditor::kRed:
@@ -187,12 +187,12 @@ void PhysicSprite::launchTrail() {
     const float d = std::fabs(end.y - start.y);
 
     // Two control points swing the trail out to one side and back, kept on screen.
-    const float side = (Random::gameChoice() & 1u) ? 1.0f : -1.0f;
-    const float y1 = (Random::gameChoice() & 1u) ? start.y + d / 3 : start.y - float(Random::gameChoice() % 50 + 50);
-    float x1 = start.x + side * float(Random::gameChoice() % 100 + 200);
+    const float side = (GameRandom::gameChoice() & 1u) ? 1.0f : -1.0f;
+    const float y1 = (GameRandom::gameChoice() & 1u) ? start.y + d / 3 : start.y - float(GameRandom::gameChoice() % 50 + 50);
+    float x1 = start.x + side * float(GameRandom::gameChoice() % 100 + 200);
     const float y2 = start.y + 2 * d / 3;
-    float x2 = start.x - side * float(Random::gameChoice() % 100 + 200);
-    const float margin = float(Random::gameChoice() % 100);
+    float x2 = start.x - side * float(GameRandom::gameChoice() % 100 + 200);
+    const float margin = float(GameRandom::gameChoice() % 100);
     if (x1 > W || x2 > W) {
         const float shift = std::max(x1, x2) - (W - margin);
         x1 -= shift;
@@ -221,7 +221,7 @@ void PhysicSprite::killBody() {
     if (m_physicBody) m_physicBody->SetEnabled(false);
     if (level) LevelEffects::launchShards(*level, m_material, getPosition(), getDensity());
     char sound[24];
-    std::snprintf(sound, sizeof sound, "glass_tap%d.ogg", int(Random::gameChoice() % 3) + 1);
+    std::snprintf(sound, sizeof sound, "glass_tap%d.ogg", int(GameRandom::gameChoice() % 3) + 1);
     playEffect(sound);
 }
 

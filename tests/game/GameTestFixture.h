@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "General/General.h"
-#include "General/Random.h"
+#include "General/GameRandom.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
@@ -44,7 +44,7 @@ protected:
         director.setOpenGLView(view);
         General::windowSize = engine::Size(640, 1136);
         General::centerPoint = engine::Point(320, 568);
-        Random::seed(12345);
+        GameRandom::seed(12345);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         GameData::init();
     }
@@ -65,6 +65,8 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
+
+    void removeResource(const std::string& name) { std::remove((m_folder + "/" + name).c_str()); }
 
     static void step(int frames, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(dt);

@@ -20,6 +20,7 @@ TEST_F(LevelTest, TappedBlueBlocksFlyIntoTheFlaskAndAFullFlaskWinsPerfectly) {
     EXPECT_EQ(level->getFlaskPoints(), 60);
     EXPECT_TRUE(level->isFlaskFull());
     EXPECT_FLOAT_EQ(level->getFlaskFill(), 5.2f);
+    stepSeconds(1.6f);
     EXPECT_TRUE(level->isLevelFinished()) << "no blue left and 1.5 s of calm";
     EXPECT_EQ(level->getStarsCount(), 3);
 }
@@ -35,7 +36,7 @@ TEST_F(LevelTest, PerfectNeedsTheFillToAddUpExactly) {
         for (int i = 0; i < c.rest; ++i) blocks += block(c.restType, 120 + 130 * i, 217, LB::kBlue);
         LevelEditor* level = play(blocks);
         for (PhysicSprite* b : level->getAllBlocks()) level->paintColba(b);
-        step(6);
+        stepSeconds(0.7f);  // a flash is over by then; a full flask stays lit
         int cells = 0;
         for (PhysicSprite* b : level->getAllBlocks()) cells += b->getDensity();
         SCOPED_TRACE(cells);

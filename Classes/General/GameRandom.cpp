@@ -1,4 +1,4 @@
-#include "General/Random.h"
+#include "General/GameRandom.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +11,7 @@ bool g_seeded = false;
 std::mt19937_64 g_sequence;
 }  // namespace
 
-std::uint32_t Random::gameChoice() {
+std::uint32_t GameRandom::gameChoice() {
     if (g_seeded) return std::uint32_t(g_sequence() >> 32);
     std::uint32_t value = 0;
     // getrandom never blocks after boot for 4 bytes; a short read falls back to lrand48.
@@ -19,17 +19,17 @@ std::uint32_t Random::gameChoice() {
     return value;
 }
 
-long Random::decorative() {
+long GameRandom::decorative() {
     if (g_seeded) return long(g_sequence() >> 33);
     return lrand48();
 }
 
-void Random::seed(std::uint64_t seed) {
+void GameRandom::seed(std::uint64_t seed) {
     g_seeded = true;
     g_sequence.seed(seed);
 }
 
-void Random::seedFromTime() {
+void GameRandom::seedFromTime() {
     g_seeded = false;
     srand48(long(std::time(nullptr)));
 }

@@ -6,7 +6,7 @@
 /// them: game choices (green blocks, trails, coins) and decorative waits (sparkles, glints).
 /// Unseeded, game choices come from the system's strong generator and decorative waits from
 /// `lrand48`, seeded at launch.
-class Random {
+class GameRandom {
 public:
     /// A game choice: any 32-bit value.
     static std::uint32_t gameChoice();

@@ -1,0 +1,89 @@
+#include "game/level/LevelTestFixture.h"
+
+#include "map/Map.h"
+#include "storage/ObjCCalls.h"
+
+using engine::Point;
+using LB = LevelEditor;
+
+TEST_F(LevelTest, BlocksArePlacedAsTheFileSays) {
+    // Missing attributes read as 0 (an x1, blue, at 0); a 768-wide window re-centres the frame.
+    General::windowSize = engine::Size(640, 1136);
+    LevelEditor* level = play(block(LB::kX2, 320, 180, 7, 90) + "<block/>" + block(LB::kCircle, 100, 300, LB::kMetal));
+    ASSERT_EQ(level->getAllBlocks().size(), 3u);
+    PhysicSprite* first = blockAt(level, 0);
+    EXPECT_EQ(first->getMaterial(), LB::kBlue) << "materials above 4 are blue";
+    EXPECT_EQ(first->getType(), LB::kX2);
+    PhysicSprite* bare = blockAt(level, 1);
+    EXPECT_EQ(bare->getType(), LB::kX1);
+    EXPECT_EQ(bare->getMaterial(), LB::kBlue);
+    const b2Fixture* circle = blockAt(level, 2)->getPhysicBody()->GetFixtureList();
+    ASSERT_EQ(circle->GetType(), b2Shape::e_circle);
+    EXPECT_FLOAT_EQ(circle->GetShape()->m_radius, 30.0f / 32.0f) << "a 64-unit picture: radius 30 units";
+    EXPECT_NEAR(first->getPhysicBody()->GetAngle(), -3.14159265f / 2, 1e-5) << "degrees clockwise, body counter-clockwise";
+}
+
+TEST_F(LevelTest, BadBlocksAndBadOutlinesAreLoggedAndSkipped) {
+    // A shape file in the test's own folder (searched first): the x2 outline is clockwise, the
+    // x3 one has two points, the x4 one is fine.
+    writeResource("phys_shapes3.xml",
+                  "<bodydef><bodies>"
+                  "<body name=\"x2\" width=\"120\" height=\"60\"><fixtures><fixture><polygons>"
+                  "<polygon>0,0, 0,60, 120,60, 120,0</polygon></polygons></fixture></fixtures></body>"
+                  "<body name=\"x3\" width=\"180\" height=\"60\"><fixtures><fixture><polygons>"
+                  "<polygon>0,0, 180,0</polygon></polygons></fixture></fixtures></body>"
+                  "<body name=\"x4\" width=\"240\" height=\"60\"><fixtures><fixture><polygons>"
+                  "<polygon>0, 0, 240, 0, 240, 60, 0, 60, 5</polygon></polygons></fixture></fixtures></body>"
+                  "</bodies></bodydef>");
+    LevelEditor::scene();
+    LevelEditor::sharedInstance()->reloadShapes();
+    LevelEditor* level = play(block(9, 320, 217, 0) + block(-1, 320, 217, 0) + block(LB::kX2, 320, 217, 0) +
+                              block(LB::kX3, 320, 217, 0) + block(LB::kX4, 320, 217, 0) + block(LB::kX1, 320, 300, 0) +
+                              "<block type=\"0\" x=\"99999999\" y=\"217\"/>");
+    ASSERT_EQ(level->getAllBlocks().size(), 1u) << "only the x4, whose odd last number is ignored";
+    EXPECT_EQ(blockAt(level, 0)->getType(), LB::kX4);
+    EXPECT_TRUE(logged("Level block skipped: unknown type 9"));
+    EXPECT_TRUE(logged("Level block skipped: no usable outline for x2"));
+    EXPECT_TRUE(logged("Level block skipped: no usable outline for x1")) << "x1 is missing from this file";
+    stepSeconds(0.5f);
+    removeResource("phys_shapes3.xml");
+    level->reloadShapes();
+}
+
+TEST_F(LevelTest, AHugeLevelIsRefusedAndOpeningAnotherReplacesEveryBlock) {
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += block(LB::kX1, 320, 217 + i, 0);
+    LevelEditor* level = play(many);
+    EXPECT_EQ(level->getAllBlocks().size(), 0u);
+    EXPECT_TRUE(logged("Level refused: 5000 blocks, more than 400"));
+
+    play(block(LB::kX1, 200, 217, 0) + block(LB::kX1, 440, 217, 0));
+    tap(where(blockAt(level, 0)));  // one is hidden now; opening again removes it too
+    const std::size_t childrenBefore = level->getChildrenCount();
+    play(block(LB::kX2, 320, 217, 1));
+    EXPECT_EQ(level->getAllBlocks().size(), 1u);
+    EXPECT_LE(level->getChildrenCount(), childrenBefore);
+}
+
+TEST_F(LevelTest, MissingOrBrokenLevelFilesLeaveTheMapUsable) {
+    ObjCCalls::setLevelsCount(5);
+    engine::Director::getInstance().runWithScene(Map::scene());
+    Map* map = Map::sharedInstance();
+    writeResource("Level_002.xml", "<blocks><block type=\"0\"");
+    const struct { int index; const char* line; } cases[] = {{0, "Error: file not exist."}, {1, "Error: can't load file to buffer."}};
+    for (const auto& c : cases) {
+        logLines.clear();
+        map->openLevel(c.index, 0, 0, false);
+        EXPECT_TRUE(map->isLevelLoading());
+        stepSeconds(0.5f);
+        EXPECT_TRUE(logged(c.line)) << c.line;
+        EXPECT_FALSE(map->isLevelLoading()) << "the way back is open";
+        EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
+    }
+    writeResource("Level_003.xml", "<blocks>" + block(LB::kX1, 320, 217, 1) + "</blocks>");
+    map->openLevel(2, 0, 0, false);
+    stepSeconds(1.5f);
+    EXPECT_TRUE(logged("CUR LEVEL FILE NAME: Level_003.xml"));
+    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), LevelEditor::getScene());
+    EXPECT_EQ(Map::getCurrentLevelNumber(), 3);
+}
