@@ -6,12 +6,16 @@
 #include "actions/FadeIn.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
+#include "core/Director.h"
+#include "map/Map.h"
+#include "nodes/TransitionFade.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 
 using namespace engine;
 
 Scene* LaunchScene::m_sharedScene = nullptr;
+int LaunchScene::s_startLevel = 0;
 
 Scene* LaunchScene::scene() {
     if (m_sharedScene) return m_sharedScene;
@@ -66,6 +70,13 @@ void LaunchScene::onExit() {
 }
 
 void LaunchScene::callMainMenu() {
-    // The level map takes over from here once it exists; until then the splash stays up.
-    log("LaunchScene: no map to open yet, the splash stays");
+    // Building the map opens level 1 by itself on a first run (one unlocked level), and the map
+    // then replaces this scene with the level at once.
+    Map::scene();
+    if (s_startLevel > 0 && !(s_startLevel == 1 && Map::getUnlockedLevelsCount() == 1)) {
+        Map::sharedInstance()->openLevel(s_startLevel - 1, 0, 0, false);
+        return;
+    }
+    if (Map::getUnlockedLevelsCount() == 1) return;
+    Director::getInstance().replaceScene(TransitionFade::create(1.0f, Map::scene(), Color3B::white()));
 }

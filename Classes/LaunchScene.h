@@ -31,6 +31,9 @@ public:
 
     /// Moves on to the level map; runs at the end of the splash sequence.
     void callMainMenu();
+    /// A level number (1-based) to open straight from the splash instead of showing the map;
+    /// 0 for none. Developer runs set it (the desktop host's --level).
+    static void setStartLevel(int levelNumber) { s_startLevel = levelNumber; }
 
     const char* getDescription() const override { return "LaunchScene"; }
 
@@ -38,4 +41,5 @@ private:
     LaunchScene() = default;
 
     static engine::Scene* m_sharedScene;
+    static int s_startLevel;
 };

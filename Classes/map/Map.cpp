@@ -121,10 +121,8 @@ void Map::openLevel(int index, float x, float y, bool sound) {
 
 void Map::loadLevel(float x, float y) {
     if (m_levelLoading) return;
-    engine::Scene* running = engine::Director::getInstance().getRunningScene();
-    const bool firstRun = m_unlockedLevels == 1 && running != m_sharedScene && running != LevelEditor::getScene();
     m_levelOrigin = engine::Point(x, y);
-    if (firstRun) {
+    if (isLeavingTheLaunchScreen()) {
         ObjCCalls::showFlurry();
         loadLevelAfterDelay();
     } else {
@@ -162,11 +160,17 @@ void Map::loadLevelAfterDelay() {
     engine::log("After open level");
     engine::log("Start transition");
     engine::Director& director = engine::Director::getInstance();
-    const bool firstRun = m_unlockedLevels == 1 && director.getRunningScene() != m_sharedScene;
-    const engine::Color3B through = firstRun ? engine::Color3B::black() : engine::Color3B::white();
+    const engine::Color3B through = isLeavingTheLaunchScreen() ? engine::Color3B::black() : engine::Color3B::white();
     director.replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, LevelEditor::getScene(), through));
     engine::log("End transition");
     m_levelLoading = true;
+}
+
+bool Map::isLeavingTheLaunchScreen() const {
+    // A level opened while the splash still shows (the first run, or a developer's start level)
+    // loads at once and fades through black, without the map's white veil.
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    return running != m_sharedScene && running != LevelEditor::getScene();
 }
 
 void Map::abandonLoad() {

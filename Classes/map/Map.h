@@ -77,6 +77,7 @@ private:
     void bookLevelResult();
     void openNextLevelAfterWin();
     void abandonLoad();
+    bool isLeavingTheLaunchScreen() const;
     void reportLevelEnd(const char* outcome);
 
     static engine::Scene* m_sharedScene;

@@ -50,20 +50,21 @@ engine::Point tapPointOf(const PhysicSprite& block) {
 
 }  // namespace
 
-void Autoplayer::beforeFrame() {
+bool Autoplayer::beforeFrame() {
     engine::Director& director = engine::Director::getInstance();
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
     if (m_fingerDown) {
         touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {engine::Point()});
         m_fingerDown = false;
         ++m_nextTouchId;
-        return;
+        return true;
     }
     LevelEditor* level = LevelEditor::sharedInstance();
-    if (!level || director.getRunningScene() != LevelEditor::getScene()) return;
-    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return;
+    if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
+    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return false;
     const PhysicSprite* target = chooseBlock(*level);
-    if (!target) return;
+    if (!target) return false;
     touches.dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {tapPointOf(*target)});
     m_fingerDown = true;
+    return true;
 }

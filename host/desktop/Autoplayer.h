@@ -5,8 +5,8 @@
 /// green one, level after level. It taps like a finger: down on one frame, up on the next.
 class Autoplayer {
 public:
-    /// Call once per frame, before the director's frame.
-    void beforeFrame();
+    /// Call once per frame, before the director's frame. True when it touched the screen.
+    bool beforeFrame();
 
 private:
     bool m_fingerDown = false;

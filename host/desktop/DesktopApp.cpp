@@ -10,6 +10,7 @@
 
 #include "AppDelegate.h"
 #include "DesktopHost.h"
+#include "LaunchScene.h"
 #include "General/Host.h"
 #include "Profile.h"
 #include "SceneDump.h"
@@ -29,6 +30,8 @@
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
 #include "resources/UserDefault.h"
+#include "map/Map.h"
+#include "storage/ObjCCalls.h"
 
 using engine::log;
 
@@ -130,10 +133,17 @@ bool DesktopApp::start() {
     m_host = std::make_unique<DesktopHost>(lang);
     Host::set(m_host.get());
 
-    // Kept for the level screen, which takes them over once it exists.
-    if (m_options.level > 0) log("Host: --level %d is kept for the level screen", m_options.level);
-    if (m_options.autoplay) log("Host: --autoplay is kept for the level screen");
-    if (m_options.report) log("Host: --report is kept for the level screen");
+    if (m_options.level > 0) {
+        // A developer's shortcut: the level opens straight from the splash, unlocked if need be.
+        const int level = std::min(m_options.level, Map::kLevelCount);
+        if (ObjCCalls::getLevelsCount() < level) ObjCCalls::setLevelsCount(level);
+        LaunchScene::setStartLevel(level);
+    }
+    if (!m_options.reportFile.empty()) {
+        m_report = std::make_unique<RunReport>();
+        if (!m_report->open(m_options.reportFile)) return false;
+    }
+    if (m_options.autoplay) m_autoplayer = std::make_unique<Autoplayer>();
 
     engine::Director& director = engine::Director::getInstance();
     director.setFrameDrawer([this](engine::Scene& scene) { drawFrame(scene); });
@@ -389,6 +399,7 @@ bool DesktopApp::step() {
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
     if (m_host->deliverAnswers()) m_redraw.force();
+    if (m_autoplayer && m_autoplayer->beforeFrame()) m_redraw.force();
     if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();
     // A capture needs this frame's pixels even when the screen is still.
     if (isCaptureDue(m_time + dt)) m_redraw.force();
@@ -397,6 +408,7 @@ bool DesktopApp::step() {
     director.mainLoop(static_cast<float>(dt));
     m_time += dt;
     ++m_frames;
+    if (m_report) m_report->afterFrame();
     if (m_drewThisFrame) {
         takeDueCaptures(m_time);
         m_context->present();

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "Autoplayer.h"
 #include "Options.h"
 #include "RedrawPolicy.h"
+#include "RunReport.h"
 #include "base/Geometry.h"
 #include "TapScript.h"
 
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<DesktopHost> m_host;
     TapScript m_taps;
     RedrawPolicy m_redraw;
+    std::unique_ptr<Autoplayer> m_autoplayer;
+    std::unique_ptr<RunReport> m_report;
     bool m_windowed = false;
     bool m_background = false;
     bool m_mouseDown = false;

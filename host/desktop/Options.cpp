@@ -91,7 +91,7 @@ const Spec kSpecs[] = {
     {"--frames", Kind::Value},  {"--fixed-dt", Kind::Flag},   {"--screenshot", Kind::Value},
     {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
     {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
-    {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Flag},
+    {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
     {"--help", Kind::Flag},     {"-h", Kind::Flag},
 };
 
@@ -171,7 +171,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--autoplay") {
             o.autoplay = true;
         } else if (name == "--report") {
-            o.report = true;
+            o.reportFile = value;
         } else {  // --help, -h
             o.help = true;
         }
@@ -197,7 +197,7 @@ std::string usageText() {
            "  --level N            open level N at start (developer shortcut)\n"
            "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
            "  --autoplay           play the level by itself\n"
-           "  --report             print what happened in the level at the end\n"
+           "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
            "  --help               this text\n"
            "\n"
            "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"

@@ -44,7 +44,8 @@ struct Options {
     int level = 0;
     std::vector<ScriptedTap> taps;
     bool autoplay = false;
-    bool report = false;
+    /// One JSON line per level end goes to this file; empty: no report.
+    std::string reportFile;
     bool help = false;
 };
 

@@ -29,7 +29,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
         {"--frame", "720x1280", "--headless", "--seconds", "3", "--frames=200", "--fixed-dt", "--screenshot",
          "a.png@2", "--screenshot=b@c.png@0.5", "--dump-scene", "a.txt@2", "--profile", "/tmp/p", "--fresh",
          "--lang", "ru", "--log", "run.log", "--level", "12", "--taps", "320,568@1.5;10.5,-2@0;", "--autoplay",
-         "--report"});
+         "--report", "r.jsonl"});
     ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
     const Options& o = parsed.options;
     EXPECT_EQ(o.frameWidth, 720);
@@ -58,7 +58,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.taps[1].y, -2.0f);
     EXPECT_EQ(o.taps[1].time, 0.0);
     EXPECT_TRUE(o.autoplay);
-    EXPECT_TRUE(o.report);
+    EXPECT_EQ(o.reportFile, "r.jsonl");
 }
 
 TEST(OptionsTest, HelpWinsOverEverythingElse) {
