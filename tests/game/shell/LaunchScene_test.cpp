@@ -2,6 +2,7 @@
 
 #include "General/General.h"
 #include "LaunchScene.h"
+#include "map/Map.h"
 #include "game/shell/ShellTestSupport.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
@@ -11,7 +12,8 @@ using shell_test::LogCapture;
 
 namespace {
 
-const char kHandOverLine[] = "LaunchScene: no map to open yet, the splash stays";
+// The splash hands over by building the map, which says so first.
+const char kHandOverLine[] = "unlockedLevelsCount = 1";
 
 class LaunchSceneTest : public shell_test::ShellTest {
 protected:
@@ -89,7 +91,7 @@ TEST_F(LaunchSceneTest, MissingPictureStillHandsOverAndSaysWhichFile) {
     for (const std::string& line : log.lines) named |= line.find("DefaultImage.png") != std::string::npos;
     EXPECT_TRUE(named);
     step(140);
-    EXPECT_TRUE(log.has(kHandOverLine));
+    EXPECT_NE(Map::sharedInstance(), nullptr) << "the map was built: the splash handed over";
     layer->release();
 }
 

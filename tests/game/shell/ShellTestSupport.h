@@ -11,6 +11,7 @@
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "resources/FileUtils.h"
+#include "resources/UserDefault.h"
 #include "resources/Image.h"
 #include "resources/TextureCache.h"
 
@@ -44,6 +45,12 @@ protected:
         dir = pattern;
         savedRoots = engine::FileUtils::getInstance().getSearchRoots();
         engine::FileUtils::getInstance().setSearchRoots({dir});
+        // The map that the splash hands over to reads the store: a fresh one per test.
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setStorePath(dir + "/store.sqlite");
+        files.push_back(dir + "/store.sqlite");
+        files.push_back(dir + "/store.sqlite-wal");
+        files.push_back(dir + "/store.sqlite-shm");
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setOpenGLView(nullptr);
     }
@@ -51,6 +58,7 @@ protected:
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setOpenGLView(nullptr);
         engine::AutoreleasePool::shared().drain();
+        engine::UserDefault::destroyInstance();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::FileUtils::getInstance().setSearchRoots(savedRoots);
         for (const std::string& file : files) std::remove(file.c_str());
