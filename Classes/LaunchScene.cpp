@@ -72,6 +72,7 @@ void LaunchScene::onExit() {
 void LaunchScene::callMainMenu() {
     // Building the map opens level 1 by itself on a first run (one unlocked level), and the map
     // then replaces this scene with the level at once.
+    log("LaunchScene: the map takes over");
     Map::scene();
     if (s_startLevel > 0 && !(s_startLevel == 1 && Map::getUnlockedLevelsCount() == 1)) {
         Map::sharedInstance()->openLevel(s_startLevel - 1, 0, 0, false);

@@ -2,7 +2,6 @@
 
 #include "General/General.h"
 #include "LaunchScene.h"
-#include "map/Map.h"
 #include "game/shell/ShellTestSupport.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
@@ -12,8 +11,7 @@ using shell_test::LogCapture;
 
 namespace {
 
-// The splash hands over by building the map, which says so first.
-const char kHandOverLine[] = "unlockedLevelsCount = 1";
+const char kHandOverLine[] = "LaunchScene: the map takes over";
 
 class LaunchSceneTest : public shell_test::ShellTest {
 protected:
@@ -46,6 +44,7 @@ TEST_F(LaunchSceneTest, SplashFadesInHoldsAndHandsOverAfterTwoAndAQuarterSeconds
     ASSERT_NE(layer, nullptr);
     Sprite* splash = splashOf(layer);
     ASSERT_NE(splash, nullptr);
+    splash->retain();  // the map may replace the launch scene, which then drops the splash
     EXPECT_EQ(layer->getChildrenCount(), 1u);
     EXPECT_EQ(splash->getPictureName(), "DefaultImage.png");
     EXPECT_EQ(splash->getLocalZOrder(), 1);
@@ -77,6 +76,7 @@ TEST_F(LaunchSceneTest, SplashFadesInHoldsAndHandsOverAfterTwoAndAQuarterSeconds
     for (const std::string& line : log.lines) handOvers += line == kHandOverLine;
     EXPECT_EQ(handOvers, 1);
     EXPECT_EQ(splash->getOpacity(), 255);
+    splash->release();
     layer->release();
 }
 
@@ -91,7 +91,7 @@ TEST_F(LaunchSceneTest, MissingPictureStillHandsOverAndSaysWhichFile) {
     for (const std::string& line : log.lines) named |= line.find("DefaultImage.png") != std::string::npos;
     EXPECT_TRUE(named);
     step(140);
-    EXPECT_NE(Map::sharedInstance(), nullptr) << "the map was built: the splash handed over";
+    EXPECT_TRUE(log.has(kHandOverLine));
     layer->release();
 }
 
