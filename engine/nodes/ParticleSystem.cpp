@@ -190,13 +190,16 @@ void ParticleSystem::initParticle(Particle& p) {
 }
 
 void ParticleSystem::emit(float dt) {
-    if (!m_active || m_settings.emissionRate <= 0) return;
-    const float interval = 1.0f / m_settings.emissionRate;
-    if (m_particleCount < m_totalParticles) m_emitCounter += dt;
-    while (m_particleCount < m_totalParticles && m_emitCounter > interval) {
-        addParticle();
-        m_emitCounter -= interval;
+    if (!m_active) return;
+    if (m_settings.emissionRate > 0) {
+        const float interval = 1.0f / m_settings.emissionRate;
+        if (m_particleCount < m_totalParticles) m_emitCounter += dt;
+        while (m_particleCount < m_totalParticles && m_emitCounter > interval) {
+            addParticle();
+            m_emitCounter -= interval;
+        }
     }
+    // The duration runs even while nothing is emitted, so a silent emitter still finishes.
     m_elapsed += dt;
     if (m_settings.duration != ParticleDescription::kDurationInfinity && m_settings.duration < m_elapsed) stopSystem();
 }
@@ -248,14 +251,16 @@ void ParticleSystem::update(float dt) {
             particleMoved(last, index);
         }
         --m_particleCount;
-        if (m_particleCount == 0 && !m_active && m_autoRemoveOnFinish && getParent()) {
-            unscheduleUpdate();
-            // Removal may drop the last reference; the pool keeps the emitter alive to return.
-            retain();
-            autorelease();
-            getParent()->removeChild(this, true);
-            return;
-        }
+    }
+    // Checked every step, not only when a particle dies: an emitter that stopped before it
+    // emitted anything must go too.
+    if (m_particleCount == 0 && !m_active && m_autoRemoveOnFinish && getParent()) {
+        unscheduleUpdate();
+        // Removal may drop the last reference; the pool keeps the emitter alive to return.
+        retain();
+        autorelease();
+        getParent()->removeChild(this, true);
+        return;
     }
     postStep();
 }

@@ -138,6 +138,15 @@ TEST_F(ParticleSystemTest, RemovesItselfOnlyOnceStoppedAndEmpty) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     step(8, kDt);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+    ParticleSystemQuad* silent = ParticleSystemQuad::create("sparks.plist");
+    silent->setEmissionRate(0);  // never emits: it goes once its duration is over
+    silent->setAutoRemoveOnFinish(true);
+    scene->addChild(silent);
+    step(8, kDt);  // the 0.5 s duration is over during the ninth step
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    step(1, kDt);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, ForeverEmitterKeepsItselfFullAndStopResetWork) {
