@@ -6,6 +6,7 @@
 #include "General/DesignResolution.h"
 #include "General/General.h"
 #include "General/Host.h"
+#include "storage/ObjCCalls.h"
 #include "LaunchScene.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The player's reminder switch. It moves to the storage facade with the settings window; the
 // stored key and its default stay exactly these.
-bool remindersAllowed() { return UserDefault::getInstance()->getBoolForKey("notificated", true); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    if (remindersAllowed()) Host::get().tryPlayAgainNotification();
+    if (ObjCCalls::isNotificated()) Host::get().tryPlayAgainNotification();
     Director::getInstance().stopAnimation();
     AudioEngine* audio = AudioEngine::getInstance();
     audio->pauseBackgroundMusic();

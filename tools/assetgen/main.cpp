@@ -32,11 +32,13 @@ struct RunResult {
 // Generators write disjoint files, so running them side by side cannot change a single byte.
 RunResult runGenerators(const std::string& folder) {
     std::vector<assetgen::Generator*> generators = assetgen::registeredGenerators();
+    // Every output exists before any thread starts: growing the vector while threads read it
+    // would race with them.
     std::vector<std::unique_ptr<assetgen::Output>> outputs;
+    for (size_t i = 0; i < generators.size(); ++i) outputs.push_back(std::make_unique<assetgen::Output>(folder));
     std::vector<char> results(generators.size(), 0);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < generators.size(); ++i) {
-        outputs.push_back(std::make_unique<assetgen::Output>(folder));
         threads.emplace_back([&, i] {
             auto start = std::chrono::steady_clock::now();
             results[i] = generators[i]->run(*outputs[i]) ? 1 : 0;
