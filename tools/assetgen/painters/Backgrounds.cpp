@@ -118,7 +118,25 @@ Canvas paintBackground(const Theme& t, int index) {
         cairo_paint(cr);
         cairo_pattern_destroy(disc);
     }
-    // Three layers of land: far ones pale and high, near ones darker and low.
+    // Clouds drift in daylight skies: clusters of soft puffs with a lit top.
+    bool daylight = !t.stars && t.land != Land::Seabed;
+    if (daylight)
+        for (int c = 0; c < 5; ++c) {
+            double cx = hash01(c, 10, index) * kWidth, cy = 120 + hash01(c, 11, index) * kHeight * 0.4;
+            double size = 40 + hash01(c, 12, index) * 50;
+            for (int puff = 0; puff < 6; ++puff) {
+                double px = cx + (puff - 2.5) * size * 0.55, py = cy - std::sin(puff * 0.9) * size * 0.25;
+                cairo_pattern_t* p = cairo_pattern_create_radial(px, py - size * 0.2, size * 0.1, px, py, size * 0.8);
+                cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.55);
+                cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0.3);
+                cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+                cairo_set_source(cr, p);
+                cairo_arc(cr, px, py, size * 0.8, 0, 2 * M_PI);
+                cairo_fill(cr);
+                cairo_pattern_destroy(p);
+            }
+        }
+    // Three layers of land: far ones pale and high, near ones darker and low, with haze between.
     Rgb land = hex(t.landColor);
     for (int layer = 0; layer < 3; ++layer) {
         double depth = layer / 2.0;  // 0 far, 1 near
@@ -131,6 +149,13 @@ Canvas paintBackground(const Theme& t, int index) {
         cairo_set_source(cr, fill);
         cairo_fill(cr);
         cairo_pattern_destroy(fill);
+        if (layer < 2) {
+            cairo_pattern_t* haze = verticalGradient(baseY - 40, baseY + 90, lighter(bottom, 0.3), lighter(bottom, 0.3), 0, 0.35);
+            cairo_set_source(cr, haze);
+            cairo_rectangle(cr, 0, baseY - 40, kWidth, 130);
+            cairo_fill(cr);
+            cairo_pattern_destroy(haze);
+        }
     }
     return canvas;
 }
