@@ -58,6 +58,9 @@ public:
     /// Autoreleased; an emitter with room for `count` particles and every setting 0.
     static ParticleSystem* createWithTotalParticles(int count);
 
+    /// An emitter with no particles allocated yet (setTotalParticles follows), scheduled like
+    /// every other.
+    bool init() override { return initWithTotalParticles(0); }
     /// Reads the file through the description cache and initialises from it.
     virtual bool initWithFile(const std::string& plistFile);
     virtual bool initWithDescription(const ParticleDescription& description, const std::string& name);

@@ -52,6 +52,13 @@ public:
         emitter->autorelease();
         return emitter;
     }
+    /// The way subclasses make an emitter with nothing allocated: plain init().
+    static TimedEmitter* createEmpty() {
+        auto* emitter = new TimedEmitter();
+        emitter->init();
+        emitter->autorelease();
+        return emitter;
+    }
     int born = 0;
 
 protected:
@@ -264,6 +271,17 @@ TEST_F(ParticleSystemTest, SubclassRecordsFollowTheirParticlesAndSeeEveryStep) {
     emitter->update(kDt);
     EXPECT_EQ(emitter->getParticleCount(), 20u);
     EXPECT_NEAR(emitter->record(19).seen, kDt, 1e-6);
+
+    // Made empty and sized afterwards, an emitter still runs from the scheduler.
+    TimedEmitter* late = TimedEmitter::createEmpty();
+    EXPECT_EQ(late->getTotalParticles(), 0);
+    late->setTotalParticles(4);
+    late->setLife(1);
+    late->setEmissionRate(100);
+    stage(late);
+    step(2, kDt);
+    EXPECT_EQ(late->getParticleCount(), 4u);
+    EXPECT_NEAR(late->record(3).seen, 2 * kDt, 1e-6);
 }
 
 TEST_F(ParticleSystemTest, TotalParticlesReallocatesOnlyToGrow) {
