@@ -1,6 +1,10 @@
 #include "game/GameTestFixture.h"
 
+#include <cstdio>
+
 #include "nodes/Scene.h"
+#include "resources/SpriteFrame.h"
+#include "resources/Texture2D.h"
 #include "particle_nodes/AnimatedParticleSystem.h"
 #include "resources/SpriteFrameCache.h"
 
@@ -66,4 +70,37 @@ TEST_F(AnimatedParticlesTest, ShardsStartOnARandomFrameBelowTheCount) {
         if (shards->getParticleFrame(i) != shards->getParticleFrame(0)) varied = true;
     }
     EXPECT_TRUE(varied);
+}
+
+TEST_F(AnimatedParticlesTest, QuadsShowTheCurrentFrameOfTheirOwnSet) {
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("particles.plist"));
+    struct Case {
+        int type;
+        int lastFrame;
+    };
+    for (const Case& c : {Case{1, 69}, Case{3, 43}}) {
+        engine::Director::getInstance().reset();
+        AnimatedParticleSystem* shards = oneShard(1.0f / 30.0f);
+        shards->setType(c.type);
+        shards->setTexture(engine::SpriteFrameCache::getInstance().findSpriteFrame("p_red1_000.png")->getTexture());
+        char name[32];
+        for (int frame = 1; frame <= c.lastFrame + 1; ++frame) {
+            step(2);
+            const int expected = frame > c.lastFrame ? 0 : frame;
+            ASSERT_EQ(shards->getParticleFrame(0), expected) << AnimatedParticleSystem::typeNames[c.type];
+            std::snprintf(name, sizeof name, "%s_%03d.png", AnimatedParticleSystem::typeNames[c.type], expected);
+            engine::SpriteFrame* shown = engine::SpriteFrameCache::getInstance().findSpriteFrame(name);
+            ASSERT_NE(shown, nullptr) << name;
+            ASSERT_NE(shards->getTexture(), nullptr);
+            // The quad's corners are the frame's rectangle over the atlas size.
+            const engine::Rect& r = shown->getRect();
+            const float w = float(shards->getTexture()->getPixelsWide());
+            const float h = float(shards->getTexture()->getPixelsHigh());
+            const engine::V3F_C4B_T2F_Quad& quad = shards->getQuads()[0];
+            EXPECT_FLOAT_EQ(quad.tl.texCoords.u, r.origin.x / w) << name;
+            EXPECT_FLOAT_EQ(quad.tl.texCoords.v, r.origin.y / h) << name;
+            EXPECT_FLOAT_EQ(quad.br.texCoords.u, (r.origin.x + r.size.width) / w) << name;
+            EXPECT_FLOAT_EQ(quad.br.texCoords.v, (r.origin.y + r.size.height) / h) << name;
+        }
+    }
 }
