@@ -149,12 +149,14 @@ Canvas flaskGlow(bool inside, Rgb color) {
 }
 
 Canvas flaskMask() {
-    // The gauge shows only inside the white tube: 2 units in from the left edge, 12 above the
-    // bottom, as tall as the gauge picture and as long as the full gauge.
-    int w = 2 + static_cast<int>(std::ceil(kGaugeWidth * 5.2)) + 8, h = kGaugeHeight + 24;
+    // The gauge shows only inside the white tube. The mask sprite reads a window of this picture
+    // as long as the gauge is on screen, 12 above the bottom and as tall as the gauge picture,
+    // starting a few units in from the left edge (2 texels of the gauge picture's width, about 11
+    // of this one), so the tube starts at 2 and runs on past the full gauge's end.
+    int w = 2 + static_cast<int>(std::ceil(kGaugeWidth * 5.2)) + 24, h = kGaugeHeight + 24;
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    roundedRect(cr, 2, 12, w - 10, kGaugeHeight, kGaugeHeight / 2.0);
+    roundedRect(cr, 2, 12, w - 6, kGaugeHeight, kGaugeHeight / 2.0);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
     return canvas;
