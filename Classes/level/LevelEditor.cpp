@@ -122,7 +122,12 @@ void LevelEditor::updateGraphicBeforeEnter() {
     m_doneSymbol->setOpacity(0);
     m_doneButton->stopAllActions();
     m_doneButton->setScale(0);
+    resetCounters();
+    startDecorations();
     rebuildFlaskBubbles();
+    resetPowerupBar();
+    printCoins();
+    printLifes();
     m_flaskFill->stopAllActions();
     m_flaskFill->setColor(engine::Color3B{25, 168, 252});
     for (engine::Sprite* banner : {m_perfectBanner, m_perfectGlow, m_completeBanner, m_completeGlow, m_gameOverBanner, m_gameOverGlow}) {
@@ -138,6 +143,7 @@ void LevelEditor::onEnter() {
     Layer::onEnter();
     m_startDelay = 0;
     scheduleUpdate();
+    writeCaughtCoinBase();
     Host::get().hideProgressDialog();
 }
 
@@ -149,6 +155,7 @@ void LevelEditor::onExit() {
 }
 
 void LevelEditor::cleanAfterExit() {
+    cleanExtrasAfterExit();
     // Short-lived effects go; the blocks stay, hidden or not, until the next level is opened.
     while (engine::Node* effect = getChildByTag(kTagShortLivedParticles)) {
         if (auto* particles = dynamic_cast<engine::ParticleSystem*>(effect)) particles->stopSystem();

@@ -13,6 +13,8 @@ namespace pugi {
 class xml_document;
 }
 namespace engine {
+class Animation;
+class LabelBMFont;
 class Scene;
 class Sprite;
 class SpriteBatchNode;
@@ -86,9 +88,11 @@ public:
     void levelFailed();
     void lifesEnded();
     void replayLevel();
-    /// A destroyed red block: takes a life, and the last one fails the level.
+    /// A destroyed red block breaks a heart on the HUD and takes a life; the last one fails the
+    /// level (LevelEditorHearts.cpp).
     void createHeart();
-    /// A destroyed blue block may release a bonus coin; coins come with the level screen's extras.
+    /// A destroyed blue block at `position` (design units) may release a bonus coin
+    /// (LevelEditorCoins.cpp).
     void createRandomCoin(const engine::Point& position);
     /// A shattered block leaves the blocks in play (it stays a hidden child until the next level).
     void removeBlockFromPlay(PhysicSprite* block) { m_blocks.eraseObject(block); }
@@ -119,6 +123,116 @@ public:
     float getFlaskFill() const;
     bool isFlaskFull() const;
 
+    // === Level extras: power-ups, bonus coins, hearts, counters ==================================
+    // (LevelEditorPowerups.cpp, LevelEditorCoins.cpp, LevelEditorHearts.cpp)
+    enum PowerupKind { kMagnetPower = 0, kSwapPower = 1, kFreezePower = 2, kMixPower = 3 };
+    /// Tags of the power-up bar, by kind i: the active indicator i + 1 (magnet and mix: radial
+    /// timers on this layer; swap and freeze: sprites in the HUD batch), the disabled look i + 10,
+    /// the button i + 17, the badge i + 30 (all in the HUD batch).
+    static constexpr int kTagPowerIndicator = 1;
+    static constexpr int kTagPowerDisabled = 10;
+    static constexpr int kTagPowerButton = 17;
+    static constexpr int kTagPowerBadge = 30;
+    /// Bonus-coin sprites, their beams and the small coins in the coin field; a coin's trail is
+    /// its child with kTagCoinTrail.
+    static constexpr int kTagBonusCoin = 64;
+    static constexpr int kTagCoinTrail = 10;
+    /// Short-lived flash sprites; broken hearts.
+    static constexpr int kTagFlash = 23;
+    static constexpr int kTagBrokenHeart = 61;
+    /// Seconds a magnet pulls, a colour mix shuffles, between two shuffle passes.
+    static constexpr float kMagnetSeconds = 4.0f;
+    static constexpr float kMixSeconds = 1.5f;
+    static constexpr float kShuffleInterval = 0.05f;
+
+    // Power-up bar handlers (the buttons' ended actions).
+    void magnetPressed(engine::Ref* sender);
+    void changeMaterialPressed(engine::Ref* sender);
+    void freezingPressed(engine::Ref* sender);
+    void mixColorPressed(engine::Ref* sender);
+    /// Add `n` (may be negative) to a stock; spending clears the lesson's gift flag. Refreshes
+    /// the bar.
+    void addMagnetPower(int n);
+    void addSwapPower(int n);
+    void addFreezPower(int n);
+    void addMixPower(int n);
+    /// Spend the armed unit on the tapped block.
+    void useSwapPower();
+    void useFreezPower();
+    /// The stock labels and the button looks of the bar.
+    void printMagnetPower();
+    void printSwapPower();
+    void printFreezPower();
+    void printMixPower();
+    /// True while freeze is armed in the level scene (the tap layer's frozen mark).
+    static bool isFrezingActive();
+    /// The bar as a level starts: indicators off, empty stocks disabled, counters printed.
+    void resetPowerupBar();
+    /// The power flags cleared, indicators 1 and 4 emptied and the magnet effect hidden (replay).
+    void resetPowerStates();
+    /// Ends a running magnet at once (the level failed).
+    void stopMagnet();
+    /// The level's power-up shop; it opens with the shop windows.
+    void addPowersPressed(engine::Ref* sender);
+
+    // Bonus coins.
+    /// A coin's touch began (`coin` is the coin or its touchable child).
+    void randomCoinPressed(engine::Ref* coin);
+    /// The coin's flight ended uncaught.
+    void destroyCoin(engine::Node* coin);
+    /// The caught-coin base of the current level, written as the level enters the stage.
+    void writeCaughtCoinBase();
+
+    // Coin and life counters of the HUD.
+    void addCoins(int n, bool animated);
+    void addLifes(int n, bool animated, float delay);
+    void addLifesAfterDelay(int n);
+    void printCoins();
+    void printLifes();
+    /// Advances both count-ups by one frame (the per-frame update).
+    void updateCounters();
+    /// Both count-ups idle, their sounds off, the shown values the current totals.
+    void resetCounters();
+
+    // Decorations: self-repeating glints and block sparkles, and their end-of-action helpers.
+    void showCoinSweep();
+    void showLifeSweep();
+    void showRandomSpark();
+    /// Arms the three decoration loops, 3 to 6 s each (the refresh before a level).
+    void startDecorations();
+    void destroySpark(engine::Node* spark);
+    void destroySmallCoin(engine::Node* coin);
+
+    // Hearts.
+    /// Second half of a heart's animation: the HUD heart, shards and flashes.
+    void destroyHeart(engine::Node* heart);
+    /// Removes coins, flashes, hearts and small coins, and stops the counter sounds (leaving the
+    /// stage).
+    void cleanExtrasAfterExit();
+
+    bool isMagnetActive() const { return m_magnetActive; }
+    bool isMixActive() const { return m_mixActive; }
+    bool isSwapArmed() const { return m_swapArmed; }
+    bool isFreezeArmed() const { return m_freezeArmed; }
+    float getMagnetTime() const { return m_magnetTime; }
+    float getMixTime() const { return m_mixTime; }
+    int getLiveCoins() const { return m_liveCoins; }
+    int getCoinsShown() const { return m_coinsShown; }
+    int getLivesShown() const { return m_livesShown; }
+    bool isCoinsCounting() const { return m_coinsCounting; }
+    bool isLivesCounting() const { return m_livesCounting; }
+    int getCoinsSound() const { return m_coinsSound; }
+    int getLivesSound() const { return m_livesSound; }
+    std::size_t getHeartsCount() const { return m_hearts.size(); }
+    std::size_t getSmallCoinsCount() const { return m_smallCoins.size(); }
+    int getLessonNumber() const { return m_lessonNumber; }
+    int getLessonStep() const { return m_lessonStep; }
+    void setLesson(int number, int step) {
+        m_lessonNumber = number;
+        m_lessonStep = step;
+    }
+    // === end of level extras ==================================================================
+
     void onEnter() override;
     void onExit() override;
     void cleanAfterExit();
@@ -145,6 +259,67 @@ private:
     void resetFlask();
     void runWinSequence();
     void showBanner(engine::Sprite* banner, engine::Sprite* glow, float delay);
+
+    // === Level extras (private) ===============================================================
+    /// One press of power `kind`: the gate in its order, then the power acts (or the shop opens).
+    void pressPower(int kind);
+    /// Swap or freeze acting on a tapped blue or red block; false when neither acts on it.
+    bool applyArmedPower(PhysicSprite* block);
+    void magnetStep(float h);
+    void mixStep(float h);
+    void printPower(int kind, int stock, engine::LabelBMFont* label);
+    engine::Node* barNode(int tag) const;
+    engine::Node* powerIndicator(int kind) const;
+    void hideEmptyPowerButton(int kind);
+    void startCount(bool coins, int n, bool sound);
+    void advanceCount(int& shown, int& pending, int& step, bool& counting, int& sound, engine::LabelBMFont* label);
+    void ensureExtrasAnimations();
+    void flashBigGlow(const engine::Point& place);
+    void showSparkAt(engine::Node* parent, const engine::Point& place, int z, int tag, float delay);
+    engine::Point hudHeartPlace() const;
+
+    // Power-up and counter state.
+    float m_magnetTime = 0.0f;
+    float m_mixTime = 0.0f;
+    float m_nextShuffleTime = 0.0f;
+    int m_coinsShown = 0;
+    int m_coinsPending = 0;
+    int m_coinsStep = 0;
+    bool m_coinsCounting = false;
+    int m_coinsSound = -1;
+    int m_livesShown = 0;
+    int m_livesPending = 0;
+    int m_livesStep = 0;
+    bool m_livesCounting = false;
+    int m_livesSound = -1;
+    engine::Vector<engine::Node*> m_smallCoins;
+    engine::Vector<engine::Node*> m_hearts;
+
+    // HUD nodes the level screen builds (its build fills them; the extras only read them and
+    // skip whatever is still null). Animations are retained; the labels and sprites belong to
+    // their parents.
+    engine::SpriteBatchNode* m_hudBatch = nullptr;
+    engine::Sprite* m_magnetEffect = nullptr;
+    engine::LabelBMFont* m_magnetLabel = nullptr;
+    engine::LabelBMFont* m_swapLabel = nullptr;
+    engine::LabelBMFont* m_freezeLabel = nullptr;
+    engine::LabelBMFont* m_mixLabel = nullptr;
+    engine::LabelBMFont* m_coinsLabel = nullptr;
+    engine::LabelBMFont* m_livesLabel = nullptr;
+    engine::Sprite* m_coinsField = nullptr;
+    engine::Sprite* m_coinsGlow = nullptr;
+    engine::Sprite* m_coinIcon = nullptr;
+    engine::Sprite* m_coinsSweep = nullptr;
+    engine::Sprite* m_livesField = nullptr;
+    engine::Sprite* m_livesGlow = nullptr;
+    engine::Sprite* m_livesSweep = nullptr;
+    engine::Sprite* m_hudHeart = nullptr;
+    engine::Animation* m_sparkAnimation = nullptr;
+    engine::Animation* m_coinAnimation = nullptr;
+    engine::Animation* m_magnetAnimation = nullptr;
+    engine::Animation* m_coinsSweepAnimation = nullptr;
+    engine::Animation* m_livesSweepAnimation = nullptr;
+    // === end of level extras (private) ========================================================
 
     // Shape file, read once: the checked polygons of each type, metres around the block's centre.
     struct Outline {

@@ -47,6 +47,7 @@ void LevelEditor::update(float dt) {
         return;
     }
     if (!m_fallenBlocks.empty() && !m_paused) destroyFallenBlocks();
+    updateCounters();
     // Fixed sub-steps of at most kMaxSubStep; the remainder carries to the next frame.
     const float h = std::min(dt, kMaxSubStep);
     if (h <= 0.0f) return;
@@ -73,9 +74,14 @@ void LevelEditor::destroyFallenBlocks() {
 }
 
 void LevelEditor::runSubStep(float h) {
-    if (m_playHalted) return;  // the colour mix's shuffle passes come with the power-ups
+    if (m_playHalted) {
+        // Physics stands still while the colour mix shuffles.
+        if (m_mixActive && !m_paused) mixStep(h);
+        return;
+    }
     m_world->Step(h, kVelocityIterations, kPositionIterations);
     syncSpritesWithBodies();
+    if (m_magnetActive) magnetStep(h);
     testCompletion(h);
 }
 
@@ -137,9 +143,11 @@ bool LevelEditor::handleBlockTap(PhysicSprite* block, bool& refused) {
     refused = false;
     switch (block->getMaterial()) {
         case kRed:
+            if (applyArmedPower(block)) return true;
             block->destroyBody();
             return true;
         case kBlue:
+            if (applyArmedPower(block)) return true;
             block->destroyBody();
             return true;
         case kGreen:
@@ -215,6 +223,7 @@ void LevelEditor::levelComplete() {
 
 void LevelEditor::levelFailed() {
     using namespace engine;
+    stopMagnet();
     float longest = 0.0f;
     for (PhysicSprite* block : m_blocks) {
         if (block->getMaterial() == kIce || block->getOpacity() == 0) continue;
@@ -242,16 +251,6 @@ void LevelEditor::lifesEnded() {
     engine::Director::getInstance().replaceScene(
         engine::TransitionFade::create(kSceneFadeSeconds, Map::scene(), engine::Color3B::white()));
     Map::levelFailed();
-}
-
-void LevelEditor::createHeart() {
-    // The heart breaking on screen comes with the level screen's extras; the rule is here.
-    GameData::addLifes(-1);
-    if (GameData::getLifes() == 0) levelFailed();
-}
-
-void LevelEditor::createRandomCoin(const Point&) {
-    // Bonus coins come with the level screen's extras; until then a blue block releases none.
 }
 
 // --- Start state ---------------------------------------------------------------------------------------
@@ -282,10 +281,7 @@ void LevelEditor::replayLevel() {
     m_world->ClearForces();
     m_flaskPoints = 0;
     resetFlask();
-    m_magnetActive = false;
-    m_freezeArmed = false;
-    m_swapArmed = false;
-    m_mixActive = false;
+    resetPowerStates();
     m_flaskPoints = 0;
     m_playHalted = false;
 }
