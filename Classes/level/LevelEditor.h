@@ -129,17 +129,17 @@ public:
     /// Tags of the power-up bar, by kind i: the active indicator i + 1 (magnet and mix: radial
     /// timers on this layer; swap and freeze: sprites in the HUD batch), the disabled look i + 10,
     /// the button i + 17, the badge i + 30 (all in the HUD batch).
-    static constexpr int kTagPowerIndicator = 1;
+    static constexpr int kTagPowerActive = 1;
     static constexpr int kTagPowerDisabled = 10;
     static constexpr int kTagPowerButton = 17;
     static constexpr int kTagPowerBadge = 30;
     /// Bonus-coin sprites, their beams and the small coins in the coin field; a coin's trail is
     /// its child with kTagCoinTrail.
-    static constexpr int kTagBonusCoin = 64;
+    static constexpr int kTagCoin = 64;
     static constexpr int kTagCoinTrail = 10;
     /// Short-lived flash sprites; broken hearts.
     static constexpr int kTagFlash = 23;
-    static constexpr int kTagBrokenHeart = 61;
+    static constexpr int kTagHeart = 61;
     /// Seconds a magnet pulls, a colour mix shuffles, between two shuffle passes.
     static constexpr float kMagnetSeconds = 4.0f;
     static constexpr float kMixSeconds = 1.5f;
@@ -227,7 +227,7 @@ public:
     std::size_t getSmallCoinsCount() const { return m_smallCoins.size(); }
     int getLessonNumber() const { return m_lessonNumber; }
     int getLessonStep() const { return m_lessonStep; }
-    void setLesson(int number, int step) {
+    void setLessonState(int number, int step) {
         m_lessonNumber = number;
         m_lessonStep = step;
     }
@@ -292,8 +292,8 @@ private:
     int m_livesStep = 0;
     bool m_livesCounting = false;
     int m_livesSound = -1;
-    engine::Vector<engine::Node*> m_smallCoins;
-    engine::Vector<engine::Node*> m_hearts;
+    engine::Vector<engine::Sprite*> m_hearts;
+    engine::Vector<engine::Sprite*> m_smallCoins;
 
     // HUD nodes the level screen builds (its build fills them; the extras only read them and
     // skip whatever is still null). Animations are retained; the labels and sprites belong to

@@ -80,8 +80,8 @@ engine::Animation* buildAnimation(const char* pattern, int last, const char* tai
 /// The coin a touch handler was given: the coin sprite itself, or the touchable sprite on it.
 engine::Node* coinOf(engine::Ref* object) {
     auto* node = dynamic_cast<engine::Node*>(object);
-    if (node && node->getTag() != LevelEditor::kTagBonusCoin && node->getParent() &&
-        node->getParent()->getTag() == LevelEditor::kTagBonusCoin)
+    if (node && node->getTag() != LevelEditor::kTagCoin && node->getParent() &&
+        node->getParent()->getTag() == LevelEditor::kTagCoin)
         node = node->getParent();
     return node;
 }
@@ -141,7 +141,7 @@ void LevelEditor::createRandomCoin(const Point& position) {
     beam->setBlendFunc(kAdditive);
     beam->setOpacity(0);
     beam->setPosition(a.x, beam->getContentSize().height / 2);
-    addChild(beam, 0, kTagBonusCoin);
+    addChild(beam, 0, kTagCoin);
     beam->runAction(Sequence::create(FadeTo::create(0.15f, 255), DelayTime::create(t1), FadeTo::create(t2 / 3, 0),
                                      RemoveSelf::create()));
     beam->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.35f, 0.5f, 1.0f), ScaleTo::create(0.35f, 1.2f, 1.0f))));
@@ -149,7 +149,7 @@ void LevelEditor::createRandomCoin(const Point& position) {
     Sprite* coin = GameSprites::frame("coin_000.png");
     coin->setPosition(position);
     coin->setChildrenInheritScale(false);
-    addChild(coin, 1, kTagBonusCoin);
+    addChild(coin, 1, kTagCoin);
     const Point centre(coin->getContentSize().width / 2, coin->getContentSize().height / 2);
 
     TouchableSprite* touch = TouchableSprite::createWithFrame("coin_000.png", 0, 50, 50, false, true, 10, true);
@@ -210,11 +210,11 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
         const Point icon = m_coinIcon ? m_coinIcon->getPosition() : Point(45, 40);
         Sprite* small = GameSprites::frame("coin_small.png");
         small->setPosition(icon);
-        m_coinsField->addChild(small, 0, kTagBonusCoin);
+        m_coinsField->addChild(small, 0, kTagCoin);
         m_smallCoins.pushBack(small);
         small->runAction(Sequence::create(ScaleTo::create(0.25f, 2.0f), ScaleTo::create(0.25f, 1.0f),
                                           CallFunc::create(this, selector(&LevelEditor::destroySmallCoin))));
-        showSparkAt(m_coinsField, icon + Point(-10, 10), 1, kTagBonusCoin, 0.25f);
+        showSparkAt(m_coinsField, icon + Point(-10, 10), 1, kTagCoin, 0.25f);
     }
 
     if (m_lessonNumber == 2 && m_lessonStep == 6) {
@@ -308,7 +308,7 @@ void LevelEditor::destroySpark(engine::Node* spark) {
 
 void LevelEditor::destroySmallCoin(engine::Node* coin) {
     if (!coin) return;
-    m_smallCoins.eraseObject(coin);
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(coin)) m_smallCoins.eraseObject(sprite);
     coin->removeFromParent();
 }
 
@@ -389,6 +389,9 @@ void LevelEditor::printLifes() {
 }
 
 void LevelEditor::resetCounters() {
+    // A loop still sounding would never be stopped once its id is forgotten.
+    stopLoop(m_coinsSound);
+    stopLoop(m_livesSound);
     m_coinsPending = 0;
     m_livesPending = 0;
     m_coinsStep = 0;
@@ -459,7 +462,7 @@ void LevelEditor::showRandomSpark() {
             bool hit = false;
             for (const b2Fixture* f = body->GetFixtureList(); f && !hit; f = f->GetNext()) hit = f->TestPoint(metres);
             if (!hit) continue;
-            showSparkAt(block, local, 0, kTagBonusCoin, 0.0f);
+            showSparkAt(block, local, 0, kTagCoin, 0.0f);
             playEffect("star.ogg");
             break;
         }
@@ -474,10 +477,10 @@ void LevelEditor::cleanExtrasAfterExit() {
     if (m_coinsSweep) m_coinsSweep->stopAllActions();
     for (;;) {
         engine::Node* node = getChildByTag(kTagFlash);
-        if (!node) node = getChildByTag(kTagBonusCoin);
-        if (!node) node = getChildByTag(kTagBrokenHeart);
-        if (!node && m_coinsField) node = m_coinsField->getChildByTag(kTagBonusCoin);
-        if (!node && m_coinsField) node = m_coinsField->getChildByTag(kTagBrokenHeart);
+        if (!node) node = getChildByTag(kTagCoin);
+        if (!node) node = getChildByTag(kTagHeart);
+        if (!node && m_coinsField) node = m_coinsField->getChildByTag(kTagCoin);
+        if (!node && m_coinsField) node = m_coinsField->getChildByTag(kTagHeart);
         if (!node) break;
         node->stopAllActions();
         node->removeFromParent();

@@ -25,7 +25,7 @@ void LevelEditor::createHeart() {
     using namespace engine;
     Sprite* heart = GameSprites::frame("heart01.png");
     heart->setPosition(hudHeartPlace());
-    addChild(heart, kHeartZ, kTagBrokenHeart);
+    addChild(heart, kHeartZ, kTagHeart);
     m_hearts.pushBack(heart);
     heart->runAction(Sequence::create(ScaleTo::create(0.25f, 2.0f), CallFunc::create(this, selector(&LevelEditor::destroyHeart))));
     Sprite* glow = GameSprites::frame("heart01.png");
@@ -49,6 +49,7 @@ void LevelEditor::destroyHeart(engine::Node* heart) {
     if (!heart) return;
     const Point place = heart->getPosition();
     if (m_hudHeart) {
+        m_hudHeart->stopAllActions();  // a second heart in quick succession starts the beat again
         m_hudHeart->runAction(Sequence::create(ScaleTo::create(0, 0.0f), DelayTime::create(0.3f), ScaleTo::create(0.25f, 1.2f),
                                                ScaleTo::create(0.1f, 1.0f)));
     }
@@ -99,6 +100,6 @@ void LevelEditor::destroyHeart(engine::Node* heart) {
     flashBigGlow(place);
 
     heart->stopAllActions();
-    m_hearts.eraseObject(heart);
+    if (auto* sprite = dynamic_cast<Sprite*>(heart)) m_hearts.eraseObject(sprite);
     heart->removeFromParent();
 }

@@ -61,7 +61,7 @@ engine::Node* LevelEditor::barNode(int tag) const { return m_hudBatch ? m_hudBat
 
 engine::Node* LevelEditor::powerIndicator(int kind) const {
     // The timed powers show their time left in radial timers on the layer itself.
-    const int tag = kTagPowerIndicator + kind;
+    const int tag = kTagPowerActive + kind;
     if (kind == kMagnetPower || kind == kMixPower) return getChildByTag(tag);
     return barNode(tag);
 }

@@ -71,7 +71,7 @@ TEST_F(ExtrasTest, ACaughtCoinPaysThreeAndALostOneNothing) {
 
 TEST_F(ExtrasTest, TheCoinLessonHoldsThePlayAndItsCoinWaitsToBeTapped) {
     LevelEditor* level = playLevel(4, kBlueKeeper);
-    level->setLesson(2, 4);
+    level->setLessonState(2, 4);
     level->createRandomCoin(Point(320, 400));
     EXPECT_EQ(level->getLiveCoins(), 1) << "the lesson's coin comes whatever the draw";
     EXPECT_TRUE(level->isPlayHalted());
@@ -83,7 +83,7 @@ TEST_F(ExtrasTest, TheCoinLessonHoldsThePlayAndItsCoinWaitsToBeTapped) {
     tap(coin->getPosition());
     step(1);
     EXPECT_EQ(level->getLiveCoins(), 1) << "ignored before the lesson's tapping step";
-    level->setLesson(2, 6);
+    level->setLessonState(2, 6);
     tap(Point(coin->getPosition()));
     step(1);
     EXPECT_EQ(level->getLiveCoins(), 0);

@@ -63,7 +63,7 @@ protected:
     std::vector<engine::Node*> flyingCoins(LevelEditor* level) const {
         std::vector<engine::Node*> coins;
         for (engine::Node* child : level->getChildren())
-            if (child->getTag() == LevelEditor::kTagBonusCoin && child->getChildrenCount() > 0) coins.push_back(child);
+            if (child->getTag() == LevelEditor::kTagCoin && child->getChildrenCount() > 0) coins.push_back(child);
         return coins;
     }
 

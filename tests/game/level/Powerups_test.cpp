@@ -81,7 +81,7 @@ TEST_F(PowerupTest, ThePressGateRefusesInItsOrderAndSpendsNothing) {
         GameData::addLifes(5 - GameData::getLifes());
         LevelEditor* level = playBlueAndRed();
         ObjCCalls::setLevelsCount(c.unlocked);
-        level->setLesson(c.lesson, c.lessonStep);
+        level->setLessonState(c.lesson, c.lessonStep);
         if (c.noLives) GameData::addLifes(-GameData::getLifes());
         const int before = stock(c.kind);
         forgetSounds();
@@ -90,7 +90,7 @@ TEST_F(PowerupTest, ThePressGateRefusesInItsOrderAndSpendsNothing) {
         EXPECT_EQ(engaged(level, c.kind), !c.refused);
         const bool spendsOnPress = c.kind == LB::kMagnetPower || c.kind == LB::kMixPower;
         EXPECT_EQ(stock(c.kind), before - (!c.refused && spendsOnPress ? 1 : 0));
-        level->setLesson(0, 0);
+        level->setLessonState(0, 0);
         GameData::addLifes(5 - GameData::getLifes());
         stepSeconds(1.6f);  // a mix lets the play go again
     }
