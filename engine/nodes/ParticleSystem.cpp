@@ -185,7 +185,7 @@ void ParticleSystem::initParticle(Particle& p) {
         p.radius = startRadius;
         p.deltaRadius = r.endRadius == kStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
         p.angle = angle;
-        p.degreesPerSecond = degreesToRadians(r.rotatePerSecond + r.rotatePerSecondVariance * random.nextMinus1To1());
+        p.radiansPerSecond = degreesToRadians(r.rotatePerSecond + r.rotatePerSecondVariance * random.nextMinus1To1());
     }
 }
 
@@ -215,7 +215,7 @@ void ParticleSystem::moveParticle(Particle& p, float dt) {
         p.direction += acceleration * dt;
         p.position += p.direction * dt;
     } else {
-        p.angle += p.degreesPerSecond * dt;
+        p.angle += p.radiansPerSecond * dt;
         p.radius += p.deltaRadius * dt;
         p.position = Point(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
     }

@@ -30,8 +30,8 @@ struct Particle {
     float radialAcceleration = 0;
     float tangentialAcceleration = 0;
     // Radius mode.
-    float angle = 0;  ///< radians
-    float degreesPerSecond = 0;  ///< radians per second, despite the traditional name
+    float angle = 0;             ///< radians
+    float radiansPerSecond = 0;  ///< how fast the angle turns
     float radius = 0;
     float deltaRadius = 0;
 };
@@ -90,65 +90,82 @@ public:
     void update(float dt) override;
 
     // --- Capacity -------------------------------------------------------------------------------
+    /// The most particles alive at once.
     int getTotalParticles() const { return int(m_totalParticles); }
     /// Changes the capacity (0 to ParticleDescription::kMaxParticles) and resets the emitter.
     /// Growing past what is allocated reallocates every per-particle array.
     virtual void setTotalParticles(int count);
 
     // --- Settings ---------------------------------------------------------------------------------
-    /// The emitter's settings; the setters below change single fields.
+    // Each setter changes one field of the settings; particles born afterwards use it. A
+    // "variance" spreads a value evenly over value ± variance.
+
+    /// The emitter's settings as a whole.
     const ParticleDescription& getSettings() const { return m_settings; }
+    /// Seconds of emission; ParticleDescription::kDurationInfinity (−1) for ever.
     void setDuration(float seconds) { m_settings.duration = seconds; }
     float getDuration() const { return m_settings.duration; }
+    /// Seconds each particle lives.
     void setLife(float seconds) { m_settings.life = seconds; }
     float getLife() const { return m_settings.life; }
     void setLifeVar(float seconds) { m_settings.lifeVariance = seconds; }
     float getLifeVar() const { return m_settings.lifeVariance; }
-    /// Particles per second.
+    /// Particles born per second.
     void setEmissionRate(float rate) { m_settings.emissionRate = rate; }
     float getEmissionRate() const { return m_settings.emissionRate; }
+    /// Direction particles leave in, degrees counter-clockwise from +x.
     void setAngle(float degrees) { m_settings.angle = degrees; }
     void setAngleVar(float degrees) { m_settings.angleVariance = degrees; }
-    /// Where particles are born relative to the emitter, and how far from it at random.
+    /// Where particles are born relative to the emitter, in design units.
     void setSourcePosition(const Point& position) { m_settings.sourcePosition = position; }
+    /// How far from the source position particles are born, per axis.
     void setPosVar(const Point& variance) { m_settings.sourcePositionVariance = variance; }
     const Point& getPosVar() const { return m_settings.sourcePositionVariance; }
+    /// Side of a particle's square at birth, in design units.
     void setStartSize(float size) { m_settings.startSize = size; }
     void setStartSizeVar(float size) { m_settings.startSizeVariance = size; }
-    /// ParticleDescription::kStartSizeEqualToEndSize keeps the start size.
+    /// Side at death; ParticleDescription::kStartSizeEqualToEndSize keeps the start size.
     void setEndSize(float size) { m_settings.finishSize = size; }
     void setEndSizeVar(float size) { m_settings.finishSizeVariance = size; }
+    /// Colour at birth and at death, channels 0..1 (interpolated over the life).
     void setStartColor(const Color4F& color) { m_settings.startColor = color; }
     void setStartColorVar(const Color4F& color) { m_settings.startColorVariance = color; }
     void setEndColor(const Color4F& color) { m_settings.finishColor = color; }
     void setEndColorVar(const Color4F& color) { m_settings.finishColorVariance = color; }
-    /// Degrees, clockwise.
+    /// Spin at birth and at death, degrees clockwise.
     void setStartSpin(float degrees) { m_settings.rotationStart = degrees; }
     void setStartSpinVar(float degrees) { m_settings.rotationStartVariance = degrees; }
     void setEndSpin(float degrees) { m_settings.rotationEnd = degrees; }
     void setEndSpinVar(float degrees) { m_settings.rotationEndVariance = degrees; }
+    /// Gravity mode (speed and accelerations) or radius mode (particles circle the emitter).
     void setEmitterMode(ParticleDescription::EmitterMode mode) { m_settings.emitterMode = mode; }
     ParticleDescription::EmitterMode getEmitterMode() const { return m_settings.emitterMode; }
+    /// Where born particles live; see PositionType. Free by default.
     void setPositionType(PositionType type) { m_positionType = type; }
     PositionType getPositionType() const { return m_positionType; }
-    // Gravity mode.
+    /// Gravity mode: acceleration on every particle, design units per second squared, y up.
     void setGravity(const Point& gravity) { m_settings.gravityMode.gravity = gravity; }
     const Point& getGravity() const { return m_settings.gravityMode.gravity; }
+    /// Gravity mode: speed at birth, design units per second.
     void setSpeed(float speed) { m_settings.gravityMode.speed = speed; }
     void setSpeedVar(float speed) { m_settings.gravityMode.speedVariance = speed; }
+    /// Gravity mode: acceleration away from the emitter (negative: towards it), units/s².
     void setRadialAccel(float acceleration) { m_settings.gravityMode.radialAcceleration = acceleration; }
     void setRadialAccelVar(float acceleration) { m_settings.gravityMode.radialAccelerationVariance = acceleration; }
+    /// Gravity mode: acceleration across the line to the emitter (counter-clockwise), units/s².
     void setTangentialAccel(float acceleration) { m_settings.gravityMode.tangentialAcceleration = acceleration; }
     void setTangentialAccelVar(float acceleration) {
         m_settings.gravityMode.tangentialAccelerationVariance = acceleration;
     }
+    /// Gravity mode: particles turn to face the way they leave.
     void setRotationIsDir(bool follows) { m_settings.gravityMode.rotationIsDirection = follows; }
-    // Radius mode.
+    /// Radius mode: distance from the emitter at birth, design units.
     void setStartRadius(float radius) { m_settings.radiusMode.startRadius = radius; }
     void setStartRadiusVar(float radius) { m_settings.radiusMode.startRadiusVariance = radius; }
-    /// kStartRadiusEqualToEndRadius keeps the start radius.
+    /// Radius mode: distance at death; kStartRadiusEqualToEndRadius keeps the start radius.
     void setEndRadius(float radius) { m_settings.radiusMode.endRadius = radius; }
     void setEndRadiusVar(float radius) { m_settings.radiusMode.endRadiusVariance = radius; }
+    /// Radius mode: how fast particles circle, degrees per second counter-clockwise.
     void setRotatePerSecond(float degrees) { m_settings.radiusMode.rotatePerSecond = degrees; }
     void setRotatePerSecondVar(float degrees) { m_settings.radiusMode.rotatePerSecondVariance = degrees; }
 
@@ -186,7 +203,8 @@ protected:
     virtual bool allocateParticles(unsigned count);
     /// A particle moved from slot `from` to slot `to` (the last one fills a dead one's place).
     virtual void particleMoved(unsigned from, unsigned to);
-    /// Turns blending or opacity-modified colour on or off for premultiplied textures.
+    /// Whether quad colours are multiplied by the particle's alpha (the premultiplied blend on a
+    /// premultiplied texture needs it).
     bool isOpacityModifyRGB() const { return m_opacityModifyRGB; }
     void setOpacityModifyRGB(bool modify) { m_opacityModifyRGB = modify; }
     /// The generator every random value of this emitter comes from.

@@ -138,7 +138,7 @@ void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect
     if (texture != m_texture) {
         assignRetained(m_texture, texture);
         m_embeddedUploaded = false;
-        if (texture->getPath().empty() == false) {
+        if (!texture->getPath().empty()) {
             m_embeddedImage.clear();
             m_embeddedImageName.clear();
         }

@@ -88,7 +88,7 @@ protected:
     V3F_C4B_T2F_Quad& quadAt(unsigned index);
     /// Colour and corners of `particle` drawn at `position`; texture coordinates untouched.
     void fillQuadGeometry(V3F_C4B_T2F_Quad& quad, const Particle& particle, const Point& position) const;
-    /// Writes the texture coordinates of `rect` (texture pixels) into quad `index`.
+    /// Writes the texture coordinates of `rect` (texture pixels, y down) into `quad`.
     void setQuadTexCoords(V3F_C4B_T2F_Quad& quad, const Rect& rect) const;
     /// Writes the current texture rectangle into every quad.
     void initTexCoordsWithRect(const Rect& rect);

@@ -35,16 +35,25 @@ public:
     /// Closes every loaded face and forgets the aliases and the reported names.
     static void purgeFontCache();
 
+    // Each setter renders the pixels again at once (the content size follows); setting the
+    // value a label already has costs nothing.
+
+    /// UTF-8 text; line feeds break lines.
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
+    /// Pixel size of the face (1 to 512).
     void setFontSize(float pixels);
     float getFontSize() const { return m_fontSize; }
+    /// A font name or alias, looked up as for create().
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return m_fontName; }
+    /// Design units; zero width or height fits the text in that direction.
     void setDimensions(const Size& dimensions);
     const Size& getDimensions() const { return m_dimensions; }
+    /// Where lines sit across the block's width.
     void setHorizontalAlignment(TextAlignment alignment);
     TextAlignment getHorizontalAlignment() const { return m_alignment; }
+    /// Where the text sits inside a fixed height.
     void setVerticalAlignment(VerticalTextAlignment alignment);
 
     /// The rendered pixels (premultiplied RGBA, top row first); empty when nothing shows.
