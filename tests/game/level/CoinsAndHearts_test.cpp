@@ -162,9 +162,15 @@ TEST_F(ExtrasTest, EveryRedBlockBreaksAHeartAndTheLastLifeFailsTheLevel) {
     EXPECT_EQ(heartShards, 1);
     EXPECT_FALSE(level->isLevelFinished());
 
+    // A magnet still pulling stops with the failure.
+    ObjCCalls::setLevelsCount(40);
+    GameData::addMagnetPower(1);
+    level->magnetPressed(nullptr);
+    ASSERT_TRUE(level->isMagnetActive());
     tap(where(blockAt(level, 1)));
     EXPECT_EQ(GameData::getLifes(), 0);
     EXPECT_EQ(level->getHeartsCount(), 1u);
+    EXPECT_FALSE(level->isMagnetActive());
     stepSeconds(6.0f);
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene()) << "the failed level hands over";
     EXPECT_EQ(level->getHeartsCount(), 0u);

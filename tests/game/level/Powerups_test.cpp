@@ -143,6 +143,8 @@ TEST_F(PowerupTest, TheMagnetPullsWithKOverDistanceTowardsThePlatformForFourSeco
     EXPECT_EQ(GameData::getMagnetPower(), 2);
     EXPECT_EQ(ObjCCalls::getPowerupsCount(LB::kMagnetPower), 2) << "written through";
     EXPECT_FALSE(ObjCCalls::isFictivePower(LB::kMagnetPower)) << "spending clears the lesson's gift";
+    GameData::init();
+    EXPECT_EQ(GameData::getMagnetPower(), 2) << "a restart keeps what is stored once the gift is spent";
     EXPECT_EQ(timesPlayed("magnet_n.ogg"), 1);
     EXPECT_EQ(timesPlayed("magnet.ogg"), 1);
 
