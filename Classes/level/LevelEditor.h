@@ -243,6 +243,13 @@ private:
     LevelEditor();
     void initGraphics();
     void initPhysics();
+    /// A new world with the fixed scenery (frame, platform, sensors, wedge).
+    void createWorld();
+    /// A new world with every block's body made again at its start state.
+    void rebuildPhysics();
+    /// The body of a block of `type` centred at `position` (design units), with the block as its
+    /// user data; null when the type has no usable outline.
+    b2Body* createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position);
     void updateGraphicBeforeEnter();
     void initFlask();
     void rebuildFlaskBubbles();
@@ -370,6 +377,7 @@ private:
     bool m_mixActive = false;
     bool m_levelFinished = false;
     bool m_flaskBroken = false;
+    bool m_levelPlayed = false;  // the world has stepped since the level's bodies were made
 
     std::unique_ptr<MyContactListener> m_contactListener;
     engine::Vector<engine::Ref*> m_sensorTags;  // the sensors' integer tags, retained for the run

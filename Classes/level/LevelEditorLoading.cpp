@@ -165,10 +165,24 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
     char frameName[32];
     std::snprintf(frameName, sizeof frameName, "blue_%s.png", blockTypeFileNames[type]);
     PhysicSprite* sprite = PhysicSprite::createWithFrameName(frameName);
+    b2Body* body = createBlockBody(sprite, type, engine::Point(x, screenY));
 
+    sprite->setOpacity(255);
+    sprite->setPosition(x, screenY);
+    sprite->setType(type);
+    addChild(sprite, 0);
+    m_allBlocks.pushBack(sprite);
+    sprite->setPhysicBody(body);
+    sprite->setMaterial(kBlue, false);
+    return sprite;
+}
+
+b2Body* LevelEditor::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position) {
+    const Outline* outline = type == kCircle ? nullptr : outlineForType(type);
+    if (type != kCircle && (!outline || outline->polygons.empty())) return nullptr;
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position.Set(x / kPointsPerMetre, screenY / kPointsPerMetre);
+    def.position.Set(position.x / kPointsPerMetre, position.y / kPointsPerMetre);
     b2Body* body = m_world->CreateBody(&def);
     if (type == kCircle) {
         b2CircleShape circle;
@@ -195,17 +209,9 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
         body->SetAngularDamping(0.0f);
         body->SetLinearDamping(0.0f);
     }
-
-    sprite->setOpacity(255);
-    sprite->setPosition(x, screenY);
-    sprite->setType(type);
-    addChild(sprite, 0);
-    m_allBlocks.pushBack(sprite);
     body->ResetMassData();
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
-    sprite->setPhysicBody(body);
-    sprite->setMaterial(kBlue, false);
-    return sprite;
+    return body;
 }
 
 void LevelEditor::clearPrevLevel() {
@@ -220,4 +226,9 @@ void LevelEditor::clearPrevLevel() {
     m_allBlocks.clear();
     m_blocks.clear();
     m_fallenBlocks.clear();
+    // Each level starts in a fresh world, so that how it plays never depends on the levels
+    // before it (see rebuildPhysics).
+    delete m_world;
+    createWorld();
+    m_levelPlayed = false;
 }

@@ -63,9 +63,23 @@ bool LevelEditor::isWaterLevel() { return isWaterLevelNumber(Map::getCurrentLeve
 void LevelEditor::initPhysics() {
     m_playHalted = true;  // nothing steps before a level is opened
     m_fallenBlocks.clear();
+    // The glass platform: the front picture over the blocks, the back one behind them.
+    const float cx = General::centerPoint.x;
+    m_platformFront = GameSprites::frame("glass_platform_front.png");
+    m_platformFront->setPosition(cx, kPlatformY);
+    addChild(m_platformFront, 1);
+    m_platformBack = GameSprites::frame("glass_platform_back.png");
+    m_platformBack->setPosition(cx, kPlatformY);
+    addChild(m_platformBack, -1);
+    m_contactListener = std::make_unique<MyContactListener>();
+    createWorld();
+}
+
+void LevelEditor::createWorld() {
     m_world = new b2World(b2Vec2(0.0f, -10.0f));
     m_world->SetAllowSleeping(true);
     m_world->SetContinuousPhysics(true);
+    m_sensorTags.clear();
 
     const float W = General::windowSize.width / kPointsPerMetre;
     const float H = General::windowSize.height / kPointsPerMetre;
@@ -79,14 +93,6 @@ void LevelEditor::initPhysics() {
     addEdge(frame, b2Vec2(-kFrameMargin, H), b2Vec2(-kFrameMargin, -kFrameMargin));
     addEdge(frame, b2Vec2(W + kFrameMargin, H), b2Vec2(W + kFrameMargin, -kFrameMargin));
 
-    // The glass platform: the front picture over the blocks, the back one behind them.
-    m_platformFront = GameSprites::frame("glass_platform_front.png");
-    m_platformFront->setPosition(cx, kPlatformY);
-    addChild(m_platformFront, 1);
-    m_platformBack = GameSprites::frame("glass_platform_back.png");
-    m_platformBack->setPosition(cx, kPlatformY);
-    addChild(m_platformBack, -1);
-
     // 2. The platform body under the pictures.
     b2Body* platform = makeStaticBody(*m_world, b2Vec2(m_platformBack->getPositionX() / kPointsPerMetre,
                                                         m_platformBack->getPositionY() / kPointsPerMetre));
@@ -97,7 +103,6 @@ void LevelEditor::initPhysics() {
     slabFixture.density = 1.0f;
     platform->CreateFixture(&slabFixture);
 
-    m_contactListener = std::make_unique<MyContactListener>();
     m_world->SetContactListener(m_contactListener.get());
 
     // 3-5. Sensors below and beside the stage; their user data is their tag.
@@ -130,5 +135,23 @@ void LevelEditor::initPhysics() {
         wedgeFixture.shape = &triangle;
         wedgeFixture.density = 0.0f;
         wedge->CreateFixture(&wedgeFixture);
+    }
+}
+
+void LevelEditor::rebuildPhysics() {
+    // Box2D's results depend on the history of its broad-phase tree and contact lists, not only on
+    // the bodies' state: a level replayed in a world that already ran would drift apart from the
+    // first play. A fresh world, with the bodies made again in the order the file gave them,
+    // makes every play of a level with the same taps end exactly the same.
+    for (PhysicSprite* block : m_allBlocks) block->setPhysicBody(nullptr);
+    m_fallenBlocks.clear();
+    delete m_world;
+    createWorld();
+    for (PhysicSprite* block : m_allBlocks) {
+        b2Body* body = createBlockBody(block, block->getType(), block->getSavedPosition());
+        if (!body) continue;
+        block->setPhysicBody(body);
+        block->setBodyRotation(block->getSavedRotation());
+        block->setMaterial(block->getSavedMaterial(), false);
     }
 }

@@ -79,6 +79,7 @@ void LevelEditor::runSubStep(float h) {
         if (m_mixActive && !m_paused) mixStep(h);
         return;
     }
+    m_levelPlayed = true;
     m_world->Step(h, kVelocityIterations, kPositionIterations);
     syncSpritesWithBodies();
     if (m_magnetActive) magnetStep(h);
@@ -262,6 +263,8 @@ void LevelEditor::replayLevel() {
     m_settleTime = 0;
     m_trailsInFlight = 0;
     m_liveCoins = 0;
+    if (m_levelPlayed) rebuildPhysics();
+    m_levelPlayed = false;
     for (PhysicSprite* block : m_allBlocks) block->restoreBodyCoordinats();
     m_blocks.clear();
     for (PhysicSprite* block : m_allBlocks) {

@@ -33,6 +33,9 @@ public:
     void reset();
     /// Records position, rotation and material as the block's start state.
     void saveBodyCoordinats();
+    engine::Point getSavedPosition() const { return engine::Point(m_savedX, m_savedY); }
+    float getSavedRotation() const { return m_savedRotation; }
+    int getSavedMaterial() const { return m_savedMaterial < 0 ? m_material : m_savedMaterial; }
     /// Back to the start state: position, rotation, material, visible and active.
     void restoreBodyCoordinats();
     /// Removes the picture of the old material still fading behind freshly grown ice.

@@ -1,5 +1,6 @@
 #include "particle_nodes/AnimatedParticleSystem.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "base/Log.h"
@@ -58,11 +59,10 @@ void AnimatedParticleSystem::updateQuadWithParticle(engine::Particle& particle, 
         auto& animated = static_cast<AnimatedParticle&>(particle);
         animated.frameTimer += dt;
         bool changed = false;
-        if (m_frameTime > 0.0f) {
-            while (animated.frameTimer >= m_frameTime) {
-                animated.frameTimer -= m_frameTime;
-                changed = true;
-            }
+        if (m_frameTime > 0.0f && animated.frameTimer >= m_frameTime) {
+            // Whole frame times passed, taken off at once (a tiny frame time must not loop long).
+            animated.frameTimer -= m_frameTime * std::floor(animated.frameTimer / m_frameTime);
+            changed = true;
         }
         // One frame on per change however long the step was: shards tumble at their own pace
         // rather than skip frames after a stall.

@@ -66,8 +66,10 @@ TEST_F(LevelTest, AHugeLevelIsRefusedAndOpeningAnotherReplacesEveryBlock) {
 }
 
 TEST_F(LevelTest, MissingOrBrokenLevelFilesLeaveTheMapUsable) {
-    ObjCCalls::setLevelsCount(5);
-    engine::Director::getInstance().runWithScene(Map::scene());
+    engine::Director& director = engine::Director::getInstance();
+    if (director.getRunningScene()) director.end();
+    director.runWithScene(Map::scene());
+    Map::setUnlockedLevelsCount(5);
     Map* map = Map::sharedInstance();
     writeResource("Level_002.xml", "<blocks><block type=\"0\"");
     const struct { int index; const char* line; } cases[] = {{0, "Error: file not exist."}, {1, "Error: can't load file to buffer."}};

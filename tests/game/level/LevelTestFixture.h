@@ -22,8 +22,10 @@ protected:
         engine::Scene* scene = LevelEditor::scene();
         LevelEditor* level = LevelEditor::sharedInstance();
         level->openLevel(&m_document);
+        // The level scene enters the stage afresh, as it does each time the map opens a level.
         engine::Director& director = engine::Director::getInstance();
-        if (director.getRunningScene() != scene) director.runWithScene(scene);
+        if (director.getRunningScene()) director.end();
+        director.runWithScene(scene);
         step(13);
         return level;
     }

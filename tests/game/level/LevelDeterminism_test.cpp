@@ -1,0 +1,63 @@
+#include "game/level/LevelTestFixture.h"
+
+#include <cstring>
+
+#include "General/GameRandom.h"
+
+using engine::Point;
+using LB = LevelEditor;
+
+namespace {
+
+// A hash of every body's position, angle and velocities, bit for bit.
+std::uint64_t hashBodies(const LevelEditor& level) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    for (const PhysicSprite* block : level.getAllBlocks()) {
+        const b2Body* body = block->getPhysicBody();
+        mix(body->GetPosition().x);
+        mix(body->GetPosition().y);
+        mix(body->GetAngle());
+        mix(body->GetLinearVelocity().x);
+        mix(body->GetLinearVelocity().y);
+        mix(body->GetAngularVelocity());
+    }
+    return hash;
+}
+
+}  // namespace
+
+TEST_F(LevelTest, AReplayWithTheSameTapsEndsInTheSameWorld) {
+    const std::string tower = block(LB::kX3, 320, 217, LB::kRed) + block(LB::kX1, 260, 277, LB::kBlue) +
+                              block(LB::kX1, 380, 277, LB::kBlue) + block(LB::kX2, 320, 337, LB::kGreen) +
+                              block(LB::kCircle, 320, 397, LB::kMetal);
+    std::uint64_t hashes[2];
+    for (std::uint64_t& hash : hashes) {
+        GameRandom::seed(99);
+        LevelEditor* level = play(tower);
+        stepSeconds(0.5f);
+        tap(where(blockAt(level, 1)));
+        stepSeconds(0.3f);
+        tap(where(blockAt(level, 3)));
+        stepSeconds(2.0f);
+        hash = hashBodies(*level);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(LevelTest, FallenMetalLeavesPlaySoTheLevelCanStillBeWon) {
+    // A metal block pushed off the side hides and stops; left in play with its last speed it
+    // would hold up the calm test for ever.
+    LevelEditor* level = play(block(LB::kX1, 20, 400, LB::kMetal) + block(LB::kX1, 320, 217, LB::kRed));
+    PhysicSprite* metal = blockAt(level, 0);
+    stepSeconds(5.0f);
+    EXPECT_FALSE(metal->isVisible());
+    EXPECT_EQ(level->getBlocks().size(), 1u);
+    stepSeconds(2.0f);
+    EXPECT_TRUE(level->isLevelFinished());
+    EXPECT_EQ(level->getStarsCount(), 3);
+}
