@@ -65,9 +65,12 @@ std::vector<PathPoint> spline(const std::vector<PathPoint>& points) {
     return line;
 }
 
+enum class Decor { Trees, Pines, SnowyPines, Cacti, Weeds };
+
 struct Look {
     unsigned groundTop, groundBottom, path, foliage;
     bool underwater;
+    Decor decor = Decor::Trees;
 };
 
 // Seasons along the path: spring meadows, summer, autumn, snow, desert, dusk, then round again.
@@ -77,13 +80,17 @@ const Look kLooks[19] = {
     {0xa8d06a, 0x72a84a, 0xf2dca6, 0x4f8a34, false}, {0x86cf62, 0x56a642, 0xf0d89a, 0x3a8236, false},
     {0x9ad6a0, 0x62b07a, 0xf6e2b0, 0x3a8a5a, false}, {0xc9c45a, 0x9a9a3a, 0xf2d898, 0x7a7a2a, false},
     {0xe0b050, 0xb07a30, 0xf4dca0, 0x9a4a1a, false}, {0xd89a48, 0xa8642a, 0xf2d49a, 0x8a3a16, false},
-    {0xe8f2f8, 0xb8d4e6, 0xffffff, 0x6a8aa6, false}, {0xdceaf4, 0xa8c4dc, 0xf8fbff, 0x5a7a9a, false},
-    {0xf2d89a, 0xd8aa62, 0xfff0c8, 0xa87a3a, false}, {0xeed08a, 0xcc9a52, 0xfcecc0, 0x9a6a2a, false},
-    {0xb6a8e0, 0x7e6ab8, 0xe8dcf8, 0x4a3a8a, false}, {0xa898d8, 0x6e5aa8, 0xe4d8f4, 0x42327e, false},
-    {0x78c8b8, 0x3e9a8a, 0xe0f4e8, 0x206a5a, false}, {0x6ab8c8, 0x327e9a, 0xd8eef4, 0x1a5a7a, false},
+    {0xe8f2f8, 0xb8d4e6, 0xffffff, 0x3a6a5a, false, Decor::SnowyPines},
+    {0xdceaf4, 0xa8c4dc, 0xf8fbff, 0x2f5f52, false, Decor::SnowyPines},
+    {0xf2d89a, 0xd8aa62, 0xfff0c8, 0x5a9a4a, false, Decor::Cacti},
+    {0xeed08a, 0xcc9a52, 0xfcecc0, 0x4f8e42, false, Decor::Cacti},
+    {0xb6a8e0, 0x7e6ab8, 0xe8dcf8, 0x4a3a8a, false, Decor::Pines},
+    {0xa898d8, 0x6e5aa8, 0xe4d8f4, 0x42327e, false, Decor::Pines},
+    {0x78c8b8, 0x3e9a8a, 0xe0f4e8, 0x206a5a, false},
+    {0x6ab8c8, 0x327e9a, 0xd8eef4, 0x1a5a7a, false, Decor::Pines},
     {0x8fd46a, 0x5fae4a, 0xf1dca0, 0x3f8a3a, false},
 };
-const Look kUnderwater{0x1d8fb0, 0x0a4a78, 0xbfe6e0, 0x0e6a6a, true};
+const Look kUnderwater{0x1d8fb0, 0x0a4a78, 0xbfe6e0, 0x0e6a6a, true, Decor::Weeds};
 
 double distanceToLine(const std::vector<PathPoint>& line, double x, double y) {
     double best = 1e9;
@@ -130,6 +137,66 @@ void tree(cairo_t* cr, double x, double y, double s, Rgb foliage, bool underwate
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     }
+}
+
+// Pines stand on the snowy and the dusk stretches, cacti in the desert.
+void pine(cairo_t* cr, double x, double y, double s, Rgb foliage, bool snowy) {
+    cairo_save(cr);
+    cairo_translate(cr, x + 5, y + 2);
+    cairo_scale(cr, 1, 0.3);
+    cairo_arc(cr, 0, 0, s * 0.45, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x - s * 0.06, y - s * 0.25, s * 0.12, s * 0.25);
+    cairo_set_source_rgb(cr, 0.4, 0.27, 0.16);
+    cairo_fill(cr);
+    for (int tier = 0; tier < 3; ++tier) {
+        double top = y - s * (0.55 + 0.3 * tier) - s * 0.25, base = y - s * 0.2 - s * 0.28 * tier, half = s * (0.42 - 0.1 * tier);
+        cairo_move_to(cr, x, top);
+        cairo_line_to(cr, x + half, base);
+        cairo_line_to(cr, x - half, base);
+        cairo_close_path(cr);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x - half, 0, x + half, 0);
+        Rgb hi = lighter(foliage, 0.3), lo = darker(foliage, 0.3);
+        cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        if (snowy) {
+            cairo_move_to(cr, x, top);
+            cairo_line_to(cr, x + half * 0.45, top + (base - top) * 0.45);
+            cairo_line_to(cr, x, top + (base - top) * 0.35);
+            cairo_line_to(cr, x - half * 0.45, top + (base - top) * 0.45);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+            cairo_fill(cr);
+        }
+    }
+}
+
+void cactus(cairo_t* cr, double x, double y, double s, Rgb foliage) {
+    cairo_save(cr);
+    cairo_translate(cr, x + 4, y + 2);
+    cairo_scale(cr, 1, 0.3);
+    cairo_arc(cr, 0, 0, s * 0.3, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_fill(cr);
+    double w = s * 0.2;
+    roundedRect(cr, x - w / 2, y - s, w, s, w / 2);
+    roundedRect(cr, x - w * 1.6, y - s * 0.75, w * 0.8, s * 0.38, w * 0.4);
+    roundedRect(cr, x - w * 1.6, y - s * 0.5, w * 1.4, w * 0.6, w * 0.3);
+    roundedRect(cr, x + w * 0.8, y - s * 0.85, w * 0.8, s * 0.4, w * 0.4);
+    roundedRect(cr, x + w * 0.2, y - s * 0.6, w * 1.4, w * 0.6, w * 0.3);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x - w * 1.6, 0, x + w * 1.6, 0);
+    Rgb hi = lighter(foliage, 0.35), lo = darker(foliage, 0.25);
+    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
 }
 
 void rock(cairo_t* cr, double x, double y, double s, Rgb tone) {
@@ -235,11 +302,16 @@ Canvas paintStretch(double bottom, int height, const Look& look, int seed, const
     for (int i = 0; i < 70; ++i) {
         double s = 40 + hash01(i, 8, seed) * 40;
         // Nothing may be cut by the picture's edge: the next picture would not continue it.
-        double x = hash01(i, 6, seed) * kWidth, pathY = bottom + s * 0.4 + hash01(i, 7, seed) * (height - s * 1.7);
+        double x = hash01(i, 6, seed) * kWidth, pathY = bottom + s * 0.4 + hash01(i, 7, seed) * (height - s * 2.4);
         if (distanceToLine(line, x, pathY) < 70 + s * 0.6) continue;
         double kind = hash01(i, 9, seed);
         if (kind < 0.55)
-            tree(cr, x, Y(pathY), s, hex(look.foliage), look.underwater, i);
+            switch (look.decor) {
+                case Decor::Pines: pine(cr, x, Y(pathY), s * 1.3, hex(look.foliage), false); break;
+                case Decor::SnowyPines: pine(cr, x, Y(pathY), s * 1.3, hex(look.foliage), true); break;
+                case Decor::Cacti: cactus(cr, x, Y(pathY), s * 1.1, hex(look.foliage)); break;
+                default: tree(cr, x, Y(pathY), s, hex(look.foliage), look.underwater, i);
+            }
         else if (kind < 0.8)
             rock(cr, x, Y(pathY), s * 0.35, look.underwater ? Rgb{0.3, 0.5, 0.55} : Rgb{0.55, 0.55, 0.58});
         else if (!look.underwater)
