@@ -194,7 +194,8 @@ void LabelBMFont::placeLetters(const std::vector<Line>& lines) {
                 const float w = float(glyph->width), h = float(glyph->height);
                 letter->setTextureRect(Rect(float(glyph->x), float(glyph->y), w, h));
                 letter->setPosition(shift + pen + float(glyph->xOffset) + w / 2, lineTop - float(glyph->yOffset) - h / 2);
-                letter->setVisible(true);
+                // A glyph with no pixels (a space) keeps its letter but sends no quad.
+                letter->setVisible(glyph->width > 0 && glyph->height > 0);
                 placed[index] = true;
             }
             pen += float(glyph->xAdvance);

@@ -4,6 +4,8 @@
 
 #include "engine/nodes/NodesTestSupport.h"
 #include "nodes/Sprite.h"
+#include "render/RecordingRenderer.h"
+#include "resources/Texture2D.h"
 
 using namespace engine;
 using engine::test::NodeLogCapture;
@@ -164,4 +166,27 @@ TEST_F(LabelBMFontTest, UnreadableFontGivesAnEmptyLabelAndOneLogLine) {
         EXPECT_EQ(label->getChildrenCount(), 0u);
         EXPECT_EQ(label->getConfiguration(), nullptr);
     }
+}
+
+TEST_F(LabelBMFontTest, LabelsOverManySpritesOfOneTextureCostTwoDrawCalls) {
+    Texture2D* sheet = TextureCache::getInstance().addImage("spark.png");
+    ASSERT_NE(sheet, nullptr);
+    Node* scene = Node::create();
+    for (int i = 0; i < 300; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(sheet, Rect(0, 0, 2, 2));
+        sprite->setPosition(float(i % 30) * 20, float(i / 30) * 20);
+        scene->addChild(sprite);
+    }
+    for (int i = 0; i < 3; ++i) {
+        LabelBMFont* label = LabelBMFont::create("AB AB", "label.fnt");
+        label->setPosition(100, 300 + 20 * float(i));
+        scene->addChild(label, 1);
+    }
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(640, 1136), Rect(0, 0, 640, 1136), Size(640, 1136));
+    scene->visit(renderer, AffineTransform());
+    renderer.endFrame();
+    // One call for the sprites, one for every label of the font: same texture, same blend.
+    EXPECT_EQ(renderer.getFrameStats().drawCalls, 2u);
+    EXPECT_EQ(renderer.getFrameStats().vertices, 4u * (300 + 3 * 4));
 }
