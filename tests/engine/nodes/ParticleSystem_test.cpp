@@ -364,6 +364,10 @@ TEST_F(ParticleSystemTest, BatchDrawsAllItsEmittersInOneCallAndHandsQuadsBack) {
     EXPECT_EQ(foreign->getParent(), nullptr);
     EXPECT_EQ(log.lines.size(), 1u) << log.all();
 
+    b->setTotalParticles(5);  // a batched emitter that grows gets a longer run of slots
+    EXPECT_EQ(batch->getSlotCount(), 13u);
+    b->setTotalParticles(3);
+
     batch->removeChild(a, true);
     EXPECT_EQ(batch->getSlotCount(), 3u);
     EXPECT_EQ(b->getBatchFirstSlot(), 0u);
