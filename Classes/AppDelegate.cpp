@@ -8,10 +8,12 @@
 #include "General/Host.h"
 #include "storage/ObjCCalls.h"
 #include "LaunchScene.h"
+#include "level/LevelEditor.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/GLView.h"
+#include "nodes/Scene.h"
 #include "resources/UserDefault.h"
 #include "social/MFacebook.h"
 
@@ -88,6 +90,7 @@ void AppDelegate::applicationWillEnterForeground() {
         MFacebook::getScores();
         MFacebook::checkRequest();
     }
-    // A running level opens its pause menu here once the level scene exists, so that play never
-    // resumes without the player.
+    // A level is never resumed without the player's consent: it comes back in its pause menu.
+    Scene* level = LevelEditor::getScene();
+    if (level && Director::getInstance().getRunningScene() == level) LevelEditor::forcePause();
 }

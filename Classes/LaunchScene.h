@@ -19,6 +19,8 @@ public:
 
     /// The one launch scene (retained for the whole process), made with its layer on first use.
     static engine::Scene* scene();
+    /// The launch scene if it was made, without making it.
+    static engine::Scene* getScene() { return m_sharedScene; }
     /// Autoreleased; null when the layer cannot be set up.
     static LaunchScene* create();
 

@@ -2,7 +2,9 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Vector.h"
@@ -15,6 +17,8 @@ class xml_document;
 namespace engine {
 class Animation;
 class LabelBMFont;
+class LayerColor;
+class Node;
 class Scene;
 class Sprite;
 class SpriteBatchNode;
@@ -33,7 +37,10 @@ class TouchableSprite;
 ///
 /// The implementation is split by concern: LevelEditor.cpp (scene, screen, stage), 
 /// LevelEditorPhysics.cpp (world, platform, sensors), LevelEditorLoading.cpp (level files),
-/// LevelEditorPlay.cpp (update, taps, completion, win, failure, replay), LevelEditorFlask.cpp.
+/// LevelEditorPlay.cpp (update, taps, completion, win, failure, replay), LevelEditorFlask.cpp,
+/// the screen around the play: LevelEditorHud.cpp (building it, the refresh before each level,
+/// clean-up), LevelEditorBackgrounds.cpp, LevelEditorMusic.cpp, LevelEditorPause.cpp (pause menu,
+/// forced pause, leaving by the menu), and the level extras (see their block below).
 class LevelEditor : public engine::Layer {
 public:
     // --- Blocks -------------------------------------------------------------------------------
@@ -233,6 +240,71 @@ public:
     }
     // === end of level extras ==================================================================
 
+    // === Screen, music and pause (LevelEditorHud/Backgrounds/Music/Pause/Pending.cpp) ==========
+    /// Tags of the purchase effects of the level's shop, which the clean-up sweeps.
+    static constexpr int kTagPurchaseEffect = 51;
+    static constexpr int kTagPurchaseEffectToo = 65;
+    /// Action tags of the music fades' steps and of the wait between the menu button and the map.
+    static constexpr int kTagMusicFadeIn = 7001;
+    static constexpr int kTagMusicFadeOut = 7002;
+    static constexpr int kTagLeaveToMap = 7003;
+    /// Where the open pause menu's buttons and panel stand, from the pause button's place.
+    static const engine::Point kMenuButtonOffset, kEffectsButtonOffset, kMusicButtonOffset, kPausePanelOffset;
+
+    /// The picture of the next background of level `levelNumber` (1-based), taking the turn of
+    /// its group of levels: the group's process-wide counter advances by one. 13 for water levels.
+    static int nextBackgroundPicture(int levelNumber);
+    /// The music track counter and the background counters as a new process has them (tools and
+    /// tests that stand for several runs in one process).
+    static void resetRotations();
+
+    /// The level's track, one step further in the rotation ("aqua_levels.ogg" on water levels),
+    /// started silent and faded in when music is on; the steps run as actions on `node`.
+    void startLevelMusic(engine::Node* node);
+    /// One step of 0.01 towards full volume while music is on, re-armed on `node` after 0.01 s.
+    void fadeInMusic(engine::Node* node);
+    /// One step of 0.03 towards silence, re-armed on `node`; at the end the music stops, and the
+    /// map's starts again when the map (or the launch screen) is showing by then.
+    void fadeOutMusic(engine::Node* node);
+    /// Plays the lesson windows' fly-in sound.
+    static void runFlyInMusic();
+
+    /// The pause button (null sender) opens the pause menu; a level window (sender) pauses the
+    /// level under it without the menu. Refused silently after a win, with no life left, and in
+    /// a lesson other than lesson 1 at its step 3.
+    void pausePressed(engine::Ref* sender);
+    /// The return from the background: the open pause menu at once, without animation or sound,
+    /// under the same refusals.
+    static void forcePause();
+    /// The resume button (null sender), or a level window closing (sender; ignored while the
+    /// menu is open).
+    void resumePressed(engine::Ref* sender);
+    /// Folds the menu, fades the music out and shows the map 0.4 s later.
+    void menuPressed(engine::Ref* sender);
+    void goToMainMenu();
+    /// The music and effects switches: volume 0 or 1 at once, stored.
+    void musicPressed(engine::Ref* sender);
+    void soundPressed(engine::Ref* sender);
+    /// Closes the level's shop, info and free-boost windows but `except`.
+    void closeOtherWindows(engine::Ref* except);
+    /// The power-up information window.
+    void infoPowersPressed(engine::Ref* sender);
+
+    engine::Sprite* getBackground() const { return m_background; }
+    /// The background's image file, "backgr%d.jpg".
+    const std::string& getBackgroundFile() const { return m_backgroundFile; }
+    engine::LayerColor* getDimLayer() const { return m_dimLayer; }
+    TouchableSprite* getPauseButton() const { return m_pauseButton; }
+    TouchableSprite* getResumeButton() const { return m_resumeButton; }
+    TouchableSprite* getMenuButton() const { return m_menuButton; }
+    TouchableSprite* getMusicButton() const { return m_musicButton; }
+    TouchableSprite* getEffectsButton() const { return m_effectsButton; }
+    engine::Sprite* getPausePanel() const { return m_pausePanel; }
+    engine::SpriteBatchNode* getHudBatch() const { return m_hudBatch; }
+    engine::LabelBMFont* getCoinsLabel() const { return m_coinsLabel; }
+    engine::LabelBMFont* getLivesLabel() const { return m_livesLabel; }
+    // === end of screen, music and pause ======================================================
+
     void onEnter() override;
     void onExit() override;
     void cleanAfterExit();
@@ -327,6 +399,40 @@ private:
     engine::Animation* m_coinsSweepAnimation = nullptr;
     engine::Animation* m_livesSweepAnimation = nullptr;
     // === end of level extras (private) ========================================================
+
+    // === Screen, music and pause (private) =====================================================
+    void initPowerupBar();
+    void initBackgrounds();
+    static void resetBackgroundCounters();
+    engine::Point pauseButtonPlace() const;
+    /// Every node a pause stops: the power indicators, effects, coins and hearts, the bubbles,
+    /// the gauge and the blocks.
+    void forEachPausedNode(const std::function<void(engine::Node*)>& visit);
+    void haltPlay();
+    bool pauseRefused() const;
+    /// The pause menu's buttons and panel where the open menu has them, at once.
+    void showPauseMenuAtOnce();
+    /// A switch shows `on`'s pictures: the normal one is the state, the lit one what a tap gives.
+    void setSwitchPictures(TouchableSprite* button, bool on, const char* onNormal, const char* onLit,
+                           const char* offNormal, const char* offLit);
+
+    engine::Sprite* m_gradientTop = nullptr;
+    engine::Sprite* m_gradientBottom = nullptr;
+    engine::Sprite* m_background = nullptr;
+    std::string m_backgroundFile;
+    engine::Sprite* m_perfectSweep = nullptr;                 // English only
+    engine::Animation* m_perfectSweepAnimation = nullptr;     // English only, retained
+    engine::Sprite* m_pausePanel = nullptr;
+    TouchableSprite* m_pauseButton = nullptr;
+    TouchableSprite* m_menuButton = nullptr;
+    TouchableSprite* m_musicButton = nullptr;
+    TouchableSprite* m_effectsButton = nullptr;
+    TouchableSprite* m_resumeButton = nullptr;
+    engine::LayerColor* m_dimLayer = nullptr;
+    TouchableSprite* m_shopWindow = nullptr;   // the level's windows come with the shop
+    TouchableSprite* m_boostWindow = nullptr;
+    TouchableSprite* m_infoWindow = nullptr;
+    // === end of screen, music and pause (private) =============================================
 
     // Shape file, read once: the checked polygons of each type, metres around the block's centre.
     struct Outline {

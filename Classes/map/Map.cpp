@@ -1,5 +1,6 @@
 #include "map/Map.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -93,9 +94,7 @@ void Map::updateGraphicBeforeEnter() { m_levelLoading = false; }
 void Map::onEnter() {
     updateGraphicBeforeEnter();
     Layer::onEnter();
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (GameData::isBackgroundMusicPlaying()) audio->setBackgroundMusicVolume(1.0f);
-    audio->playBackgroundMusic("map_music.ogg", true);
+    startMapMusic(this);
     Host::get().hideProgressDialog();
 }
 
@@ -245,6 +244,24 @@ void Map::menuPressed() {
     map->m_levelPerfect = false;
     map->m_levelFill = 0.0f;
     map->reportLevelEnd("left");
+}
+
+// --- Music ------------------------------------------------------------------------------------------
+
+void Map::startMapMusic(engine::Node* sender) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(0.0f);
+    if (GameData::isBackgroundMusicPlaying() && m_sharedInstance && sender) m_sharedInstance->fadeInMusic(sender);
+    audio->playBackgroundMusic("map_music.ogg", true);
+}
+
+void Map::fadeInMusic(engine::Node* sender) {
+    using namespace engine;
+    AudioEngine* audio = AudioEngine::getInstance();
+    const float volume = audio->getBackgroundMusicVolume();
+    if (!GameData::isBackgroundMusicPlaying() || volume >= 1.0f || !sender) return;
+    audio->setBackgroundMusicVolume(std::min(volume + 0.01f, 1.0f));
+    sender->runAction(Sequence::create(DelayTime::create(0.01f), CallFunc::create(this, selector(&Map::fadeInMusic))));
 }
 
 // --- Shared numbers ----------------------------------------------------------------------------------------

@@ -40,6 +40,12 @@ public:
     /// The player left the level through its menu.
     static void menuPressed();
 
+    /// The map's music from silence: fades in (when music is on) on `sender`, which carries the
+    /// fade's steps, and plays "map_music.ogg" looping.
+    static void startMapMusic(engine::Node* sender);
+    /// One step of 0.01 towards full volume while music is on, re-armed on `sender` after 0.01 s.
+    void fadeInMusic(engine::Node* sender);
+
     /// 1-based number of the level played or opened last.
     static int getCurrentLevelNumber();
     static int getUnlockedLevelsCount();
