@@ -38,6 +38,8 @@ TouchableSprite* TouchableSprite::make(SpriteFrame* frame, const char* name, int
         return nullptr;
     }
     sprite->autorelease();
+    // By name as well, so that the sprite reports the picture it shows (scene dumps, tests).
+    if (frame) sprite->setDisplayFrameWithName(name);
     sprite->m_normalTextureName = name;
     sprite->setTag(tag);
     sprite->m_additionalTouchArea = Size(extraWidth, extraHeight);
@@ -83,7 +85,7 @@ void TouchableSprite::setSwallow(bool swallow) { m_swallow = swallow; }
 void TouchableSprite::setNormalTexture(const char* name) {
     m_normalTextureName = name ? name : "";
     // Sprite::setDisplayFrame leaves the blend function alone, so a button drawn additively stays so.
-    if (SpriteFrame* frame = General::frameForPicture(m_normalTextureName)) setDisplayFrame(frame);
+    if (General::frameForPicture(m_normalTextureName)) setDisplayFrameWithName(m_normalTextureName);
 }
 
 void TouchableSprite::setLitTexture(const char* frameName) {
@@ -111,7 +113,7 @@ void TouchableSprite::setLitFileTexture(const char* fileName) {
 
 void TouchableSprite::showFrame(const std::string& name) {
     // Quiet lookup: a missing picture was logged when it was set, not on every touch.
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame(name)) setDisplayFrame(frame);
+    if (SpriteFrameCache::getInstance().findSpriteFrame(name)) setDisplayFrameWithName(name);
 }
 
 void TouchableSprite::returnToNormal() {

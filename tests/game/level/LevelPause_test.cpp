@@ -178,3 +178,25 @@ TEST_F(LevelScreenTest, ComingBackFromTheBackgroundPausesARunningLevelAtOnceAndS
     expectMenuClosed(level);
     EXPECT_FALSE(level->isPlayHalted());
 }
+
+TEST_F(LevelScreenTest, ResumingDuringAColourMixLetsTheMixFinishBeforeThePlayGoesOn) {
+    Map::setUnlockedLevelsCount(Map::kLevelCount);
+    ObjCCalls::setLevelsCount(Map::kLevelCount);
+    GameData::addMixPower(1);
+    LevelEditor* level = play(block(LB::kX1, 200, kOnPlatform, LB::kBlue) + block(LB::kX1, 440, kOnPlatform, LB::kRed));
+    level->mixColorPressed(nullptr);
+    ASSERT_TRUE(level->isMixActive());
+    step(6);
+    tapPause(level);
+    stepSeconds(1.0f);
+    const float mixTime = level->getMixTime();
+    stepSeconds(1.0f);
+    EXPECT_EQ(level->getMixTime(), mixTime) << "the mix waits while paused";
+
+    tapPause(level);  // resume
+    EXPECT_FALSE(level->isPaused());
+    EXPECT_TRUE(level->isPlayHalted()) << "the mix still holds the play";
+    stepSeconds(1.6f);
+    EXPECT_FALSE(level->isMixActive());
+    EXPECT_FALSE(level->isPlayHalted());
+}

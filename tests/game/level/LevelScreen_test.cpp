@@ -19,15 +19,7 @@ namespace {
 
 std::string frameName(engine::Node* node) {
     auto* sprite = dynamic_cast<engine::Sprite*>(node);
-    if (!sprite || !sprite->getDisplayFrame()) return "";
-    for (const char* stem : {"magnit", "change_color", "sneginka", "mix_color"}) {
-        for (const char* state : {"_on.png", "_off.png", "_active.png"}) {
-            const std::string name = std::string(stem) + state;
-            if (sprite->isFrameDisplayed(engine::SpriteFrameCache::getInstance().findSpriteFrame(name))) return name;
-        }
-    }
-    if (sprite->isFrameDisplayed(engine::SpriteFrameCache::getInstance().findSpriteFrame("badge.png"))) return "badge.png";
-    return "?";
+    return sprite ? sprite->getPictureName() : "";
 }
 
 /// Answers texts from the committed English strings, as the desktop host does.
@@ -117,6 +109,10 @@ TEST_F(LevelScreenTest, TheHudStandsWhereItsTagsAndFramesSay) {
     const float glassRight = 483 + frameSize("colba_glass.png").width / 2;
     const Point P(glassRight - frameSize("pause_button_off.png").width / 2 + 8, H - 35);
     EXPECT_EQ(level->getPauseButton()->getPosition(), P);
+    EXPECT_EQ(frameName(level->getPauseButton()), "pause_button_off.png");
+    EXPECT_EQ(frameName(level->getResumeButton()), "small_resume_button_off.png");
+    EXPECT_EQ(frameName(level->getMenuButton()), "small_menu_button_off.png");
+    EXPECT_EQ(frameName(level->getPausePanel()), "small_ingame_button_background.png");
     EXPECT_EQ(level->getPauseButton()->getOpacity(), 255);
     for (TouchableSprite* small : {level->getMenuButton(), level->getMusicButton(), level->getEffectsButton()}) {
         EXPECT_EQ(small->getPosition(), P);
