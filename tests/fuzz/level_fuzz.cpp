@@ -1,0 +1,27 @@
+// Level files, parsed as the map parses them and built by the level loader, then played for half
+// a second of physics.
+
+#include <cstdint>
+
+#include <pugixml.hpp>
+
+#include "FuzzSupport.h"
+#include "level/LevelEditor.h"
+#include "nodes/Scene.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        fuzz::setUpGame();
+        engine::Director::getInstance().runWithScene(LevelEditor::scene());
+        return true;
+    }();
+    (void)ready;
+    pugi::xml_document document;
+    if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return 0;
+    LevelEditor* level = LevelEditor::sharedInstance();
+    level->openLevel(&document);
+    fuzz::step(30);
+    for (std::size_t i = 0; i < level->getBlocks().size(); ++i)
+        FUZZ_CHECK(level->getBlocks().at(i)->getPhysicBody() != nullptr);
+    return 0;
+}
