@@ -23,23 +23,31 @@ constexpr int kMaxBlocksPerLevel = 400;
 // Blocks placed absurdly far away would only fall forever; such a level is refused.
 constexpr float kMaxCoordinate = 10000.0f;
 
+// No block comes near these: the largest is four cells (7.5 m) long. A polygon reaching farther,
+// or one too thin to have a centroid in single precision, makes Box2D abort or its contacts fail.
+constexpr float kMaxOutlineMetres = 1000.0f / LevelEditor::kPointsPerMetre;
+constexpr float kMinOutlineArea = 0.01f;  // m²
+
 // Box2D aborts on a polygon that is not convex, has fewer than 3 or more than 8 distinct
 // points, or has no area; a polygon from the shape file is checked before it is handed over.
 bool isUsablePolygon(const std::vector<b2Vec2>& points) {
     const std::size_t n = points.size();
     if (n < 3 || n > b2_maxPolygonVertices) return false;
-    float area = 0.0f;
+    float twiceArea = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         const b2Vec2& a = points[i];
         const b2Vec2& b = points[(i + 1) % n];
         const b2Vec2& c = points[(i + 2) % n];
         if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
-        if (b2DistanceSquared(a, b) < 0.5f * b2_linearSlop * 0.5f * b2_linearSlop) return false;
+        if (std::fabs(a.x) > kMaxOutlineMetres || std::fabs(a.y) > kMaxOutlineMetres) return false;
+        // Box2D welds any two points this close, not only neighbours.
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (b2DistanceSquared(a, points[j]) < 0.5f * b2_linearSlop * 0.5f * b2_linearSlop) return false;
         const float turn = b2Cross(b - a, c - b);
         if (turn <= 0.0f) return false;  // a clockwise or straight corner: not convex counter-clockwise
-        area += b2Cross(a, b);
+        twiceArea += b2Cross(a, b);
     }
-    return area > 0.0f;
+    return twiceArea > 2.0f * kMinOutlineArea;
 }
 
 std::vector<float> readNumbers(const char* text) {

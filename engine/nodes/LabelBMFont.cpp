@@ -100,7 +100,7 @@ float LabelBMFont::measure(const Line& line) const {
         const BMFontChar* glyph = m_configuration->getChar(code);
         if (!glyph || glyph->page != 0) continue;
         if (previous) pen += float(m_configuration->getKerning(previous, code));
-        if (glyph->width > 0) rightEdge = std::max(rightEdge, pen + float(glyph->xOffset + glyph->width));
+        if (glyph->width > 0) rightEdge = std::max(rightEdge, pen + float(glyph->xOffset) + float(glyph->width));
         pen += float(glyph->xAdvance);
         previous = code;
     }

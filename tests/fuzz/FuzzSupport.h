@@ -39,8 +39,13 @@ namespace fuzz {
 
 /// Bad input is logged a line at a time; millions of inputs would drown the fuzzer's own output.
 /// The lines are still formatted, so a bad format argument is still caught by the sanitizers.
+/// KELVANE_FUZZ_LOG=1 lets them through (to look at what one input does).
 inline void quietLog() {
-    engine::setLogSink([](const std::string& line) { FUZZ_CHECK(line.size() < 1024); });
+    static const bool show = std::getenv("KELVANE_FUZZ_LOG") != nullptr;
+    engine::setLogSink([](const std::string& line) {
+        FUZZ_CHECK(line.size() < 1024);
+        if (show) std::fprintf(stderr, "%s\n", line.c_str());
+    });
 }
 
 /// A fresh folder for this process, removed when the process exits. In memory where the system
