@@ -1,4 +1,5 @@
 #include "game/level/ExtrasTestSupport.h"
+#include "nodes/LabelBMFont.h"
 #include "particle_nodes/AnimatedParticleSystem.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -130,6 +131,9 @@ TEST_F(ExtrasTest, CountUpsStepAFiftiethAndLandOnTheTotal) {
         }
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(shown, start + c.amount);
+        engine::LabelBMFont* label = c.coins ? level->getCoinsLabel() : level->getLivesLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), std::to_string(start + c.amount));
         EXPECT_EQ(c.coins ? level->getCoinsSound() : level->getLivesSound(), -1);
         EXPECT_EQ(engine::AudioEngine::getInstance()->getEffectState(unsigned(sound)), engine::EffectState::Stopped);
     }

@@ -1,6 +1,8 @@
 #include <box2d/box2d.h>
 
 #include "game/level/ExtrasTestSupport.h"
+#include "nodes/ProgressTimer.h"
+#include "nodes/SpriteBatchNode.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -299,4 +301,30 @@ TEST_F(PowerupTest, TheMixWantsBothColoursOrNeither) {
         stepSeconds(0.1f);
         EXPECT_FALSE(level->isPlayHalted()) << "the play resumes after 1.5 s";
     }
+}
+
+TEST_F(PowerupTest, TheLastMagnetUnitDisablesTheButtonWhileThePullRuns) {
+    GameData::addMagnetPower(1 - GameData::getMagnetPower());
+    LevelEditor* level = playBlueAndRed();
+    engine::SpriteBatchNode* bar = level->getHudBatch();
+    ASSERT_NE(bar, nullptr);
+    engine::Node* button = bar->getChildByTag(LB::kTagPowerButton + LB::kMagnetPower);
+    engine::Node* disabled = bar->getChildByTag(LB::kTagPowerDisabled + LB::kMagnetPower);
+    auto* indicator = dynamic_cast<engine::ProgressTimer*>(level->getChildByTag(LB::kTagPowerActive + LB::kMagnetPower));
+    ASSERT_TRUE(button && disabled && indicator);
+    EXPECT_EQ(button->getOpacity(), 255);
+    EXPECT_EQ(disabled->getOpacity(), 0);
+
+    level->magnetPressed(nullptr);
+    stepSeconds(0.3f);
+    EXPECT_EQ(button->getOpacity(), 0);
+    EXPECT_EQ(disabled->getOpacity(), 255);
+    EXPECT_EQ(indicator->getOpacity(), 255);
+    EXPECT_NEAR(indicator->getPercentage(), 100.0f * (1 - 0.3f / 4), 1.0f) << "the time left";
+    stepSeconds(2.0f);
+    EXPECT_TRUE(level->isMagnetActive());
+    EXPECT_NEAR(indicator->getPercentage(), 100.0f * (1 - 2.3f / 4), 1.0f);
+    stepSeconds(2.0f);
+    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_EQ(indicator->getOpacity(), 0);
 }
