@@ -173,6 +173,8 @@ public:
     void printMixPower();
     /// True while freeze is armed in the level scene (the tap layer's frozen mark).
     static bool isFrezingActive();
+    /// The text of the stock line (tag 132) in the open power-up shop window; nothing without one.
+    void changePowerupsLabel(const char* text);
     /// The bar as a level starts: indicators off, empty stocks disabled, counters printed.
     void resetPowerupBar();
     /// The power flags cleared, indicators 1 and 4 emptied and the magnet effect hidden (replay).

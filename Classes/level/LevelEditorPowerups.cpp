@@ -6,6 +6,8 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "General/GameRandom.h"
+#include "General/LabelTTF.h"
+#include "General/TouchableSprite.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
 #include "map/Map.h"
@@ -254,6 +256,27 @@ void LevelEditor::printPower(int kind, int stock, engine::LabelBMFont* label) {
 }
 
 bool LevelEditor::isFrezingActive() { return m_sharedInstance && m_sharedInstance->m_freezeArmed; }
+
+namespace {
+/// The first node tagged `tag` under `root`, depth first (the shop's line sits in its panel).
+engine::Node* findTagged(engine::Node* root, int tag) {
+    for (engine::Node* child : root->getChildren()) {
+        if (child->getTag() == tag) return child;
+        if (engine::Node* found = findTagged(child, tag)) return found;
+    }
+    return nullptr;
+}
+constexpr int kTagShopPowerLine = 132;
+}  // namespace
+
+void LevelEditor::changePowerupsLabel(const char* text) {
+    if (!m_shopWindow || !text) return;
+    engine::Node* line = findTagged(m_shopWindow, kTagShopPowerLine);
+    if (auto* ttf = dynamic_cast<LabelTTF*>(line))
+        ttf->setString(text);
+    else if (auto* bitmap = dynamic_cast<engine::LabelBMFont*>(line))
+        bitmap->setString(text);
+}
 
 void LevelEditor::resetPowerupBar() {
     for (int kind = kMagnetPower; kind <= kMixPower; ++kind) {
