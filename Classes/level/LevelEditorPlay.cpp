@@ -6,7 +6,9 @@
 #include "General/General.h"
 #include "General/GameRandom.h"
 #include "actions/CallFunc.h"
+#include "actions/Animate.h"
 #include "actions/DelayTime.h"
+#include "actions/Hide.h"
 #include "actions/FadeTo.h"
 #include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
@@ -206,10 +208,17 @@ void LevelEditor::runWinSequence() {
     if (stars == 3) {
         playEffect("perfect1.ogg");
         showBanner(m_perfectBanner, m_perfectGlow, 0.7f);
+        // The glint across the banner is drawn for the English picture only.
+        if (m_perfectSweep && m_perfectSweepAnimation) {
+            m_perfectSweep->setVisible(true);
+            m_perfectSweep->runAction(Sequence::create(DelayTime::create(0.7f), Animate::create(m_perfectSweepAnimation),
+                                                       DelayTime::create(0.033f), Hide::create()));
+        }
     } else {
         playEffect("completed1.ogg");
         showBanner(m_completeBanner, m_completeGlow, 0.7f);
     }
+    fadeOutMusic(this);
     runAction(Sequence::create(DelayTime::create(kWinHoldSeconds), DelayTime::create(kWinHoldSeconds),
                                CallFunc::create(this, selector(&LevelEditor::levelComplete))));
 }
@@ -243,7 +252,8 @@ void LevelEditor::levelFailed() {
     m_gameOverGlow->setOpacity(0);
     m_gameOverGlow->runAction(Sequence::create(DelayTime::create(bannerDelay + 0.297f), FadeTo::create(0.099f, 255),
                                                FadeTo::create(0.33f, 0)));
-    runAction(Sequence::create(DelayTime::create(std::max(longest, 1.5f) + 1.0f), DelayTime::create(1.0f),
+    runAction(Sequence::create(DelayTime::create(std::max(longest, 1.5f) + 1.0f),
+                               CallFunc::create(this, selector(&LevelEditor::fadeOutMusic)), DelayTime::create(1.0f),
                                CallFunc::create(this, selector(&LevelEditor::lifesEnded))));
 }
 
