@@ -148,7 +148,13 @@ void LevelEditor::openLevel(pugi::xml_document* document) {
         }
         PhysicSprite* sprite = createGlassBody(type, x + recentre, y);
         if (!sprite) continue;
-        sprite->setBodyRotation(block.attribute("angle").as_float());
+        float angle = block.attribute("angle").as_float();
+        if (!std::isfinite(angle)) {
+            // A body turned by NaN or infinity poisons every body it touches.
+            engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", block.attribute("angle").value());
+            angle = 0.0f;
+        }
+        sprite->setBodyRotation(angle);
         sprite->setMaterial(block.attribute("material").as_int(), false);
         sprite->saveBodyCoordinats();
     }

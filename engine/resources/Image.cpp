@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <climits>
+#include <cstring>
 
 #include "base/Log.h"
 #include "resources/FileUtils.h"
@@ -16,6 +17,16 @@ void premultiply(std::vector<std::uint8_t>& pixels) {
         const unsigned alpha = pixels[i + 3];
         for (std::size_t c = 0; c < 3; ++c) pixels[i + c] = std::uint8_t((pixels[i + c] * alpha + 127) / 255);
     }
+}
+
+// The decoder knows many more formats, some with no signature at all (TGA), so that a few bytes
+// of anything could "decode" into a picture of millions of pixels. Only what the game ships is
+// handed to it.
+bool isPngOrJpeg(const unsigned char* data, std::size_t size) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static const unsigned char jpeg[3] = {0xff, 0xd8, 0xff};
+    return (size >= sizeof png && std::memcmp(data, png, sizeof png) == 0) ||
+           (size >= sizeof jpeg && std::memcmp(data, jpeg, sizeof jpeg) == 0);
 }
 
 bool sizeAcceptable(int width, int height) {
@@ -42,6 +53,10 @@ bool Image::initWithData(const unsigned char* data, std::size_t size, const std:
     clear();
     if (!data || size == 0 || size > std::size_t(INT_MAX)) {
         log("Image %s: no data to decode", name.c_str());
+        return false;
+    }
+    if (!isPngOrJpeg(data, size)) {
+        log("Image %s: not a PNG or JPEG image", name.c_str());
         return false;
     }
     int width = 0, height = 0, channels = 0;

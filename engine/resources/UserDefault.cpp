@@ -286,7 +286,9 @@ UserDefault::OpenResult UserDefault::checkSchema(bool& fresh, std::string& reaso
     };
 
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    // The full check: the quick one misses keys out of order, and an update then adds a second
+    // row for a key instead of changing it, so the next launch may read the old value.
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA integrity_check", -1, &check, nullptr);
     std::string problem;
     while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const char* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));

@@ -14,6 +14,8 @@
 #include "base/Log.h"
 
 #ifdef KELVANE_FUZZ_GAME
+#include <cmath>
+
 #include "General/GameRandom.h"
 #include "General/General.h"
 #include "audio/AudioEngine.h"
@@ -21,6 +23,8 @@
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "core/GLView.h"
+#include "level/LevelEditor.h"
+#include "level/PhysicSprite.h"
 #include "resources/FileUtils.h"
 #include "resources/UserDefault.h"
 #include "storage/GameData.h"
@@ -107,6 +111,18 @@ inline void setUpGame() {
 
 inline void step(int frames) {
     for (int i = 0; i < frames; ++i) engine::Director::getInstance().mainLoop(1.0f / 60.0f);
+}
+
+/// Whatever the files said, every block of the level is a body in a real place (a NaN spreads
+/// through contacts to the whole tower).
+inline void checkBlocksAreSane() {
+    const LevelEditor* level = LevelEditor::sharedInstance();
+    if (!level) return;
+    for (std::size_t i = 0; i < level->getAllBlocks().size(); ++i) {
+        const b2Body* body = level->getAllBlocks().at(i)->getPhysicBody();
+        if (!body) continue;  // a shattered block
+        FUZZ_CHECK(body->GetPosition().IsValid() && std::isfinite(body->GetAngle()));
+    }
 }
 #endif
 

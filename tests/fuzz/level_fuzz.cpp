@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelEditor* level = LevelEditor::sharedInstance();
     level->openLevel(&document);
     fuzz::step(30);
-    for (std::size_t i = 0; i < level->getBlocks().size(); ++i)
-        FUZZ_CHECK(level->getBlocks().at(i)->getPhysicBody() != nullptr);
+    fuzz::checkBlocksAreSane();
     return 0;
 }

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::step(1);
     FUZZ_CHECK(!map->isLevelLoading() || director.getRunningScene() == LevelEditor::getScene());
     fuzz::step(5);
+    fuzz::checkBlocksAreSane();
     // Back to the map for the next input.
     if (director.getRunningScene() != Map::scene()) {
         director.replaceScene(Map::scene());

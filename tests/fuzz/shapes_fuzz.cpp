@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor->reloadShapes();
     editor->openLevel(&level);
     fuzz::step(30);
+    fuzz::checkBlocksAreSane();
     return 0;
 }
