@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Generator.h"
+#include "Play.h"
+#include "Session.h"
+#include "Shapes.h"
+#include "Validator.h"
+
+using namespace levels;
+
+namespace {
+
+// Blocks in level-file units: the platform's top is at y 187, an x1 stands on it at y 217.
+std::string block(int type, int x, int y, int material, int angle = 0) {
+    return "<block type=\"" + std::to_string(type) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" angle=\"" + std::to_string(angle) + "\" material=\"" + std::to_string(material) + "\"/>";
+}
+
+std::string level(const std::string& blocks) { return "<blocks>" + blocks + "</blocks>"; }
+
+class ValidatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        const std::vector<std::string> roots = {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
+        s_session = makeSession(roots, &why).release();
+        ASSERT_NE(s_session, nullptr) << why;
+        ASSERT_TRUE(s_shapes.load(std::string(KELVANE_COMMITTED_RESOURCES) + "/phys_shapes3.xml", &why)) << why;
+    }
+
+    LevelReport check(const std::string& text, int number = 50) {
+        ValidateOptions o;
+        return validateData(*s_session, s_shapes, text, "Level_test.xml", number, o);
+    }
+
+    static Session* s_session;
+    static Shapes s_shapes;
+};
+Session* ValidatorTest::s_session = nullptr;
+Shapes ValidatorTest::s_shapes;
+
+// A red x3 on the glass with two blue x1 on it: tapping the blues wins.
+const std::string kSimple = block(kX3, 320, 217, kRed) + block(kX1, 260, 277, kBlue) + block(kX1, 380, 277, kBlue);
+
+struct Case {
+    const char* what;
+    int number;
+    std::string text;
+    const char* reason;  // "" for a level that passes
+};
+
+TEST_F(ValidatorTest, EachRuleCatchesItsFault) {
+    const Case cases[] = {
+        {"simple tower", 50, level(kSimple), ""},
+        {"unknown material", 50, level(block(kX1, 320, 217, 9)), "unknown material 9"},
+        {"not XML", 50, "<blocks>", "not well-formed"},
+        {"empty", 50, level(""), "no blocks"},
+        {"nothing to tap", 50, level(block(kX3, 320, 217, kRed)), "nothing to tap"},
+        {"overlap", 50, level(block(kX2, 320, 217, kBlue) + block(kX1, 340, 227, kRed)), "overlap"},
+        // Its centre is off the glass: it tips over the edge on its own.
+        {"falls untouched", 50, level(block(kX1, 70, 217, kBlue) + block(kX1, 320, 217, kRed)), "untouched"},
+        // A red plank held on the platform's end by a blue weight: whichever blue goes first, it falls.
+        {"no winning order", 50,
+         level(block(kX1, 537, 217, kBlue) + block(kX4, 567, 277, kRed) + block(kX1, 477, 337, kBlue)), "no tap order"},
+        {"green too early", 50, level(kSimple + block(kX1, 140, 217, kGreen)), "before level 101"},
+        {"level 1 too busy", 1, level(kSimple + block(kX1, 140, 217, kBlue) + block(kX1, 500, 217, kBlue) + block(kX1, 140, 277, kBlue) +
+                                      block(kX1, 500, 277, kBlue)),
+         "first tap"},
+        {"freeze lesson without red x3", 15, level(block(kX3, 320, 217, kBlue) + block(kX1, 320, 277, kRed)),
+         "red x3"},
+        {"freeze lesson", 15, level(block(kX3, 320, 217, kBlue) + block(kX3, 320, 277, kRed) + block(kX1, 320, 337, kBlue)), ""},
+        {"swap lesson without red tshape", 39, level(kSimple), "red tshape"},
+        {"mix lesson without red", 23, level(block(kX3, 320, 217, kBlue)), "blue and red"},
+        {"green lesson without green", 101, level(kSimple), "green blocks"},
+        {"green either way", 101, level(block(kX3, 320, 217, kRed) + block(kX1, 320, 277, kGreen)), ""},
+    };
+    for (const Case& c : cases) {
+        const LevelReport r = check(c.text, c.number);
+        if (c.reason[0] == '\0') {
+            EXPECT_TRUE(r.ok) << c.what << ": " << r.reason;
+        } else {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.what << " gave: " << r.reason;
+        }
+    }
+}
+
+TEST_F(ValidatorTest, GreenBlocksAreSolvedForBothColours) {
+    // A green x1 on a red plank: red stays whatever it turns into, blue is then tapped.
+    std::string why;
+    ASSERT_TRUE(s_session->open(level(block(kX3, 320, 217, kRed) + block(kX1, 320, 277, kGreen)), 101, &why)) << why;
+    const Solution s = solve(*s_session, 100);
+    ASSERT_TRUE(s.solved) << s.reason;
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_EQ(s.lines[0].label, "2:red");
+    EXPECT_EQ(s.lines[0].taps.size(), 1u);
+    EXPECT_EQ(s.lines[1].label, "2:blue");
+    EXPECT_EQ(s.lines[1].taps.size(), 2u);
+}
+
+TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
+    // The taps a solution prints, played at their frames into a fresh copy of the level, win with
+    // three stars: what the host is told reproduces what the solver saw.
+    const std::string text = level(block(kX3, 320, 217, kBlue) + block(kX2, 290, 277, kRed) + block(kX1, 380, 277, kBlue) +
+                                   block(kX1, 290, 337, kBlue));
+    std::string why, out;
+    const bool won = inChild(
+        [&](std::string*) {
+            if (!s_session->open(text, 50, &why)) return false;
+            std::string solved;
+            Solution s;
+            if (!inChild(
+                    [&](std::string* o) {
+                        s = solve(*s_session, 200);
+                        if (!s.solved) return false;
+                        *o = tapsText(s.lines[0], 0.0);
+                        return true;
+                    },
+                    &solved))
+                return false;
+            // Parse the printed form back, as the host would, and play it.
+            std::vector<std::pair<long, Pt>> taps;
+            std::size_t start = 0;
+            while (start < solved.size()) {
+                std::size_t end = solved.find(';', start);
+                if (end == std::string::npos) end = solved.size();
+                float x = 0, y = 0;
+                double t = 0;
+                if (std::sscanf(solved.substr(start, end - start).c_str(), "%f,%f@%lf", &x, &y, &t) != 3) return false;
+                taps.push_back({long(std::ceil(t / double(Session::kFrameSeconds))) + 1, Pt{x, y}});
+                start = end + 1;
+            }
+            if (taps.size() != 3) return false;
+            std::size_t next = 0;
+            for (long frame = 1; frame < 60 * 30 && !s_session->won(); ++frame) {
+                if (next < taps.size() && taps[next].first == frame) {
+                    s_session->tap(taps[next].second.x, taps[next].second.y);
+                    ++next;
+                }
+                s_session->frame();
+            }
+            return s_session->won() && s_session->stars() == 3;
+        },
+        &out);
+    EXPECT_TRUE(won);
+}
+
+TEST(Generator, TowersRepeatFromTheirSeedAndStandOnThePlatform) {
+    Shapes shapes;
+    std::string why;
+    ASSERT_TRUE(shapes.load(std::string(KELVANE_COMMITTED_RESOURCES) + "/phys_shapes3.xml", &why)) << why;
+    for (int n = 1; n <= 327; n += 7) {
+        const Recipe r = recipeForLevel(n);
+        const Level a = buildTower(r, std::uint64_t(n) * 1000);
+        const Level b = buildTower(r, std::uint64_t(n) * 1000);
+        EXPECT_EQ(towerSignature(a), towerSignature(b)) << n;
+        if (a.blocks.empty()) continue;
+        EXPECT_NE(towerSignature(a), towerSignature(buildTower(r, std::uint64_t(n) * 1000 + 1))) << n;
+        // No two blocks share any area, and every block is inside the screen above the glass.
+        for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+            for (const Polygon& p : shapes.placed(a.blocks[i]))
+                for (const Pt& v : p) {
+                    EXPECT_GE(v.y, layout::kPlatformTop - 0.5f) << n;
+                    EXPECT_GE(v.x, -0.5f) << n;
+                    EXPECT_LE(v.x, 640.5f) << n;
+                }
+            for (std::size_t j = i + 1; j < a.blocks.size(); ++j)
+                for (const Polygon& p : shapes.placed(a.blocks[i]))
+                    for (const Polygon& q : shapes.placed(a.blocks[j]))
+                        EXPECT_LT(std::fabs(polygonArea(clipConvex(p, q))), 1.0f) << "level " << n << " blocks " << i << ", " << j;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LevelFile.h"
+#include "Shapes.h"
+
+namespace levels {
+
+struct PreviewItem {
+    int number = 0;
+    Level level;
+    bool ok = true;          // false: drawn as a red cross with `reason`
+    std::string reason;
+};
+
+/// A contact sheet: every level drawn small with its platform and its materials, numbered, in
+/// rows of `columns`; water levels on a darker ground.
+bool writePreview(const std::string& path, const Shapes& shapes, const std::vector<PreviewItem>& items, int columns,
+                  std::string* reason);
+
+/// A bar chart of a figure per level (difficulty, 0 to 1) with a running mean, one bar per level.
+bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values,
+                const std::string& title, std::string* reason);
+
+}  // namespace levels

@@ -1,0 +1,499 @@
+// kelvane-levels: proves, solves, makes and shows the level files, playing them in the game's own
+// level scene headless.
+#include <dirent.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Generator.h"
+#include "LevelFile.h"
+#include "Play.h"
+#include "Pool.h"
+#include "Preview.h"
+#include "Session.h"
+#include "Shapes.h"
+#include "Validator.h"
+
+using namespace levels;
+
+namespace {
+
+const char* const kUsage =
+    "usage: kelvane-levels COMMAND [options]\n"
+    "  validate [DIR]            check every Level_NNN.xml in DIR (default: the committed levels)\n"
+    "  solve N                   winning taps of level N for `kelvane --taps`, and its difficulty\n"
+    "  generate                  make levels from their recipes and seeds (see --from, --to, --seed)\n"
+    "  preview OUT.png           contact sheet of the levels in DIR\n"
+    "  curve OUT.png             difficulty of every level as a chart (and a table on stdout)\n"
+    "options:\n"
+    "  --dir DIR                 level folder (default: the committed Resources/levels)\n"
+    "  --resources DIR           resource folder to search (repeatable; default: the build's and the\n"
+    "                            committed ones)\n"
+    "  --from N --to M           level range (default: every level found, or 1-327 for generate)\n"
+    "  --jobs N                  processes at once (default: the number of processors)\n"
+    "  --level N --seed S        generate: make level N from seed S only\n"
+    "  --out DIR                 generate: where to write (default: --dir)\n"
+    "  --manifest FILE           generate: the seed record to update (default: tools/levels/seeds.txt)\n"
+    "  --samples N               random tap orders for the difficulty (default 32)\n"
+    "  --start SECONDS           solve: game time at which the level's first frame starts (default 0)\n"
+    "  --nodes N                 taps the solver may try per level (default 3000)\n";
+
+struct Args {
+    std::string command;
+    std::vector<std::string> positional;
+    std::string dir;
+    std::vector<std::string> resources;
+    int from = 0, to = 0, jobs = 0, level = 0, samples = 32, nodes = 3000;
+    long long seed = -1;
+    double start = 0;
+    std::string out, manifest;
+};
+
+bool parseNumber(const char* text, long long* value) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
+    if (argc < 2) {
+        *error = "no command";
+        return false;
+    }
+    a->command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string opt = argv[i];
+        auto value = [&](long long* v) {
+            if (i + 1 >= argc || !parseNumber(argv[i + 1], v)) {
+                *error = opt + " wants a number";
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        auto text = [&](std::string* v) {
+            if (i + 1 >= argc) {
+                *error = opt + " wants a value";
+                return false;
+            }
+            *v = argv[++i];
+            return true;
+        };
+        long long v = 0;
+        if (opt == "--dir") {
+            if (!text(&a->dir)) return false;
+        } else if (opt == "--resources") {
+            std::string r;
+            if (!text(&r)) return false;
+            a->resources.push_back(r);
+        } else if (opt == "--out") {
+            if (!text(&a->out)) return false;
+        } else if (opt == "--manifest") {
+            if (!text(&a->manifest)) return false;
+        } else if (opt == "--start") {
+            std::string s;
+            if (!text(&s)) return false;
+            char* end = nullptr;
+            a->start = std::strtod(s.c_str(), &end);
+            if (end == s.c_str() || *end != '\0' || !std::isfinite(a->start)) {
+                *error = "--start wants seconds";
+                return false;
+            }
+        } else if (opt == "--from" || opt == "--to" || opt == "--jobs" || opt == "--level" || opt == "--samples" ||
+                   opt == "--nodes" || opt == "--seed") {
+            if (!value(&v)) return false;
+            if (v < 0 || v > 1000000000LL) {
+                *error = opt + " is out of range";
+                return false;
+            }
+            if (opt == "--from") a->from = int(v);
+            if (opt == "--to") a->to = int(v);
+            if (opt == "--jobs") a->jobs = int(v);
+            if (opt == "--level") a->level = int(v);
+            if (opt == "--samples") a->samples = int(v);
+            if (opt == "--nodes") a->nodes = int(v);
+            if (opt == "--seed") a->seed = v;
+        } else if (!opt.empty() && opt[0] == '-') {
+            *error = "unknown option " + opt;
+            return false;
+        } else {
+            a->positional.push_back(opt);
+        }
+    }
+    if (a->jobs <= 0) a->jobs = std::max(1, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    if (a->dir.empty()) a->dir = KELVANE_COMMITTED_RESOURCES "/levels";
+    if (a->resources.empty()) a->resources = {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
+    return true;
+}
+
+double wallNow() {
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Level files of a folder, by number, within the range.
+std::vector<std::pair<int, std::string>> levelFiles(const std::string& dir, int from, int to, std::vector<std::string>* strays) {
+    std::vector<std::pair<int, std::string>> files;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return files;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
+        const int n = levelNumberOfFileName(name);
+        if (n == 0) {
+            if (strays && name.compare(0, 6, "Level_") == 0) strays->push_back(name);
+            continue;
+        }
+        if ((from && n < from) || (to && n > to)) continue;
+        files.emplace_back(n, dir + "/" + name);
+    }
+    closedir(d);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool loadShapes(const Args& a, Shapes* shapes) {
+    std::string why;
+    for (const std::string& root : a.resources)
+        if (shapes->load(root + "/phys_shapes3.xml", &why)) return true;
+    std::fprintf(stderr, "kelvane-levels: %s\n", why.c_str());
+    return false;
+}
+
+std::unique_ptr<Session> startGame(const Args& a) {
+    std::string why;
+    std::unique_ptr<Session> s = makeSession(a.resources, &why);
+    if (!s) std::fprintf(stderr, "kelvane-levels: the game does not start: %s\n", why.c_str());
+    return s;
+}
+
+int commandValidate(const Args& a) {
+    const std::string dir = a.positional.empty() ? a.dir : a.positional[0];
+    Shapes shapes;
+    if (!loadShapes(a, &shapes)) return 2;
+    std::vector<std::string> strays;
+    const auto files = levelFiles(dir, a.from, a.to, &strays);
+    if (files.empty()) {
+        std::printf("no Level_NNN.xml files in %s\n", dir.c_str());
+        return 1;
+    }
+    std::unique_ptr<Session> session = startGame(a);
+    if (!session) return 2;
+    ValidateOptions o;
+    o.nodeLimit = a.nodes;
+    std::vector<std::string> paths;
+    for (const auto& f : files) paths.push_back(f.second);
+    const double started = wallNow();
+    const std::vector<LevelReport> reports = validateAll(*session, shapes, paths, o, a.jobs);
+    const double wall = wallNow() - started;
+
+    std::printf("%-14s %6s %4s %4s %5s %4s %5s %6s %6s %5s %6s %7s  %s\n", "file", "blocks", "blue", "red", "green", "ice",
+                "metal", "calm_s", "drift", "taps", "tried", "cpu_s", "result");
+    int passed = 0;
+    std::map<std::string, int> seen;
+    std::vector<std::string> duplicates;
+    for (const LevelReport& r : reports) {
+        std::printf("%-14s %6d %4d %4d %5d %4d %5d %6.2f %6.2f %5d %6d %7.2f  %s\n", r.file.c_str(), r.blocks, r.counts[kBlue],
+                    r.counts[kRed], r.counts[kGreen], r.counts[kIce], r.counts[kMetal], r.calmSeconds, r.driftUnits, r.taps,
+                    r.nodes, r.seconds, r.ok ? "ok" : ("FAIL: " + r.reason).c_str());
+        if (r.ok) ++passed;
+    }
+    // No two levels alike.
+    for (const auto& f : files) {
+        Level level;
+        std::string why;
+        if (!readLevel(f.second, &level, &why)) continue;
+        const std::string sig = towerSignature(level);
+        auto it = seen.find(sig);
+        if (it != seen.end())
+            duplicates.push_back(levelFileName(f.first) + " repeats " + levelFileName(it->second));
+        else
+            seen[sig] = f.first;
+    }
+    for (const std::string& d : duplicates) std::printf("FAIL: %s\n", d.c_str());
+    for (const std::string& s : strays) std::printf("note: %s is not a level file name and was not checked\n", s.c_str());
+    const int failed = int(reports.size()) - passed + int(duplicates.size());
+    std::printf("%zu levels: %d pass, %d fail, wall %.1f s with %d jobs\n", reports.size(), passed, failed, wall, a.jobs);
+    return failed == 0 ? 0 : 1;
+}
+
+int commandSolve(const Args& a) {
+    if (a.positional.empty()) {
+        std::fprintf(stderr, "kelvane-levels solve: which level?\n");
+        return 2;
+    }
+    long long n = 0;
+    if (!parseNumber(a.positional[0].c_str(), &n) || n < 1 || n > 99999) {
+        std::fprintf(stderr, "kelvane-levels solve: '%s' is not a level number\n", a.positional[0].c_str());
+        return 2;
+    }
+    const std::string path = a.dir + "/" + levelFileName(int(n));
+    std::string data, why;
+    Level level;
+    if (!readWholeFile(path, &data, &why) || !parseLevel(data.data(), data.size(), &level, &why)) {
+        std::printf("%s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    std::unique_ptr<Session> session = startGame(a);
+    if (!session) return 2;
+    if (!session->open(data, int(n), &why)) {
+        std::printf("%s: the game does not open it: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    const Solution solution = solve(*session, a.nodes);
+    if (!solution.solved) {
+        std::printf("level %lld: not solved: %s (%d taps tried)\n", n, solution.reason.c_str(), solution.nodes);
+        return 1;
+    }
+    std::printf("level %lld: solved with %zu taps (%d tried)\n", n, solution.lines[0].taps.size(), solution.nodes);
+    std::printf("times are game seconds from the level's first frame on stage");
+    if (a.start != 0) std::printf(", plus %.4f s", a.start);
+    std::printf("; each tap is half a frame before its frame starts\n");
+    for (const Line& line : solution.lines) {
+        if (!line.label.empty()) std::printf("when green blocks turn %s:\n", line.label.c_str());
+        std::printf("--taps \"%s\"\n", tapsText(line, a.start).c_str());
+    }
+    const double d = difficulty(*session, a.samples, 1);
+    std::printf("difficulty %.3f: share of %d random tap orders that lose a star\n", d, a.samples);
+    return 0;
+}
+
+int commandCurve(const Args& a) {
+    if (a.positional.empty()) {
+        std::fprintf(stderr, "kelvane-levels curve: where to write the chart?\n");
+        return 2;
+    }
+    const auto files = levelFiles(a.dir, a.from, a.to, nullptr);
+    std::unique_ptr<Session> session = startGame(a);
+    if (!session) return 2;
+    const std::vector<std::string> texts = runPool(int(files.size()), a.jobs, [&](int i) {
+        std::string data, why;
+        if (!readWholeFile(files[std::size_t(i)].second, &data, &why) || !session->open(data, files[std::size_t(i)].first, &why))
+            return std::string("-1");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", difficulty(*session, a.samples, 1));
+        return std::string(text);
+    });
+    std::vector<int> numbers;
+    std::vector<double> values;
+    std::printf("level difficulty\n");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const double v = texts[i].empty() ? -1 : std::atof(texts[i].c_str());
+        std::printf("%5d %.3f\n", files[i].first, v);
+        numbers.push_back(files[i].first);
+        values.push_back(std::max(0.0, v));
+    }
+    std::string why;
+    char title[128];
+    std::snprintf(title, sizeof title, "Share of %d random tap orders that lose a star, per level (line: mean of 15)", a.samples);
+    if (!writeCurve(a.positional[0], numbers, values, title, &why)) {
+        std::fprintf(stderr, "kelvane-levels: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int commandPreview(const Args& a) {
+    if (a.positional.empty()) {
+        std::fprintf(stderr, "kelvane-levels preview: where to write the sheet?\n");
+        return 2;
+    }
+    Shapes shapes;
+    if (!loadShapes(a, &shapes)) return 2;
+    std::vector<PreviewItem> items;
+    for (const auto& f : levelFiles(a.dir, a.from, a.to, nullptr)) {
+        PreviewItem item;
+        item.number = f.first;
+        item.ok = readLevel(f.second, &item.level, &item.reason);
+        if (!item.ok) std::printf("%s: %s\n", f.second.c_str(), item.reason.c_str());
+        items.push_back(item);
+    }
+    std::string why;
+    if (!writePreview(a.positional[0], shapes, items, 20, &why)) {
+        std::fprintf(stderr, "kelvane-levels: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("%zu levels drawn to %s\n", items.size(), a.positional[0].c_str());
+    return 0;
+}
+
+struct Made {
+    bool ok = false;
+    long long seed = 0;
+    double difficulty = 0;
+    std::string text;     // the file
+    std::string why;
+};
+
+std::string encodeMade(const Made& m) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%d %lld %.4f\n", m.ok ? 1 : 0, m.seed, m.difficulty);
+    return head + (m.ok ? m.text : m.why);
+}
+
+Made decodeMade(const std::string& s) {
+    Made m;
+    int ok = 0;
+    if (std::sscanf(s.c_str(), "%d %lld %lf", &ok, &m.seed, &m.difficulty) != 3) {
+        m.why = "the generator crashed";
+        return m;
+    }
+    m.ok = ok != 0;
+    const std::size_t nl = s.find('\n');
+    (m.ok ? m.text : m.why) = nl == std::string::npos ? "" : s.substr(nl + 1);
+    return m;
+}
+
+std::string comment(int n, long long seed, double d, const Recipe& r) {
+    char text[200];
+    std::snprintf(text, sizeof text, "made by kelvane-levels generate: level %d, seed %lld, %s, difficulty %.2f for %.2f", n, seed,
+                  silhouetteName(r.silhouette), d, r.difficulty);
+    return text;
+}
+
+// Tries seeds for one level until a few candidates validate and keeps the one nearest the
+// recipe's difficulty.
+Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes) {
+    const Recipe r = recipeForLevel(n);
+    ValidateOptions o;
+    o.nodeLimit = nodes;
+    Made best;
+    best.why = "no seed gave a tower that validates";
+    const int wanted = onlySeed >= 0 ? 1 : 6;
+    int found = 0;
+    const long long first = onlySeed >= 0 ? onlySeed : (long long)(n) * 1000;
+    const long long last = onlySeed >= 0 ? onlySeed : first + 400;
+    for (long long seed = first; seed <= last && found < wanted; ++seed) {
+        const Level level = buildTower(r, std::uint64_t(seed));
+        if (level.blocks.empty()) continue;
+        const std::string text = formatLevel(level, comment(n, seed, 0, r));
+        const LevelReport report = validateData(session, shapes, text, levelFileName(n), n, o);
+        if (!report.ok) {
+            if (onlySeed >= 0) best.why = report.reason;
+            continue;
+        }
+        std::string out;
+        std::string why;
+        inChild(
+            [&](std::string* result) {
+                if (!session.open(text, n, &why)) return false;
+                char v[32];
+                std::snprintf(v, sizeof v, "%.4f", difficulty(session, samples, 1));
+                *result = v;
+                return true;
+            },
+            &out);
+        const double d = out.empty() ? 1.0 : std::atof(out.c_str());
+        ++found;
+        // Nearest the target; a level meant to bite should not come out harmless.
+        auto miss = [&](double v) { return std::fabs(v - r.difficulty) + (r.difficulty >= 0.1 && v < 0.02 ? 0.5 : 0.0); };
+        if (!best.ok || miss(d) < miss(best.difficulty)) {
+            best.ok = true;
+            best.seed = seed;
+            best.difficulty = d;
+        }
+    }
+    if (best.ok) best.text = formatLevel(buildTower(r, std::uint64_t(best.seed)), comment(n, best.seed, best.difficulty, r));
+    return best;
+}
+
+int commandGenerate(const Args& a) {
+    const std::string outDir = a.out.empty() ? a.dir : a.out;
+    const std::string manifestPath = a.manifest.empty() ? KELVANE_LEVELS_SOURCE "/seeds.txt" : a.manifest;
+    Shapes shapes;
+    if (!loadShapes(a, &shapes)) return 2;
+    std::unique_ptr<Session> session = startGame(a);
+    if (!session) return 2;
+    std::vector<int> numbers;
+    if (a.level > 0) {
+        numbers.push_back(a.level);
+    } else {
+        for (int n = a.from ? a.from : 1; n <= (a.to ? a.to : 327); ++n) numbers.push_back(n);
+    }
+    const long long onlySeed = a.level > 0 ? a.seed : -1;
+    const double started = wallNow();
+    const std::vector<std::string> results = runPool(
+        int(numbers.size()), a.jobs,
+        [&](int i) { return encodeMade(makeLevel(*session, shapes, numbers[std::size_t(i)], onlySeed, a.samples, a.nodes)); },
+        [&](int i, const std::string& text) {
+            const Made m = decodeMade(text);
+            if (m.ok)
+                std::printf("level %3d: seed %lld, difficulty %.2f (target %.2f)\n", numbers[std::size_t(i)], m.seed, m.difficulty,
+                            recipeForLevel(numbers[std::size_t(i)]).difficulty);
+            else
+                std::printf("level %3d: FAILED: %s\n", numbers[std::size_t(i)], m.why.c_str());
+            std::fflush(stdout);
+        });
+    // The seed record: one line per level, kept sorted, so the set can be rebuilt or extended.
+    std::map<int, std::string> manifest;
+    {
+        FILE* f = std::fopen(manifestPath.c_str(), "r");
+        char line[256];
+        while (f && std::fgets(line, sizeof line, f)) {
+            int n = 0;
+            if (line[0] != '#' && std::sscanf(line, "%d", &n) == 1 && n > 0) manifest[n] = line;
+        }
+        if (f) std::fclose(f);
+    }
+    int failed = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Made m = decodeMade(results[i]);
+        if (!m.ok) {
+            ++failed;
+            continue;
+        }
+        const std::string path = outDir + "/" + levelFileName(numbers[i]);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(m.text.data(), 1, m.text.size(), f) != m.text.size()) {
+            std::fprintf(stderr, "kelvane-levels: %s cannot be written\n", path.c_str());
+            ++failed;
+        }
+        if (f) std::fclose(f);
+        char line[160];
+        std::snprintf(line, sizeof line, "%d %lld %.3f %.3f\n", numbers[i], m.seed, m.difficulty, recipeForLevel(numbers[i]).difficulty);
+        manifest[numbers[i]] = line;
+    }
+    FILE* f = std::fopen(manifestPath.c_str(), "w");
+    if (f) {
+        std::fprintf(f, "# level seed difficulty target: kelvane-levels generate --level N --seed S rebuilds level N\n");
+        for (const auto& [n, line] : manifest) std::fputs(line.c_str(), f);
+        std::fclose(f);
+    }
+    std::printf("%zu levels: %d made, %d failed, wall %.1f s\n", numbers.size(), int(numbers.size()) - failed, failed, wallNow() - started);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    std::string error;
+    if (!parseArgs(argc, argv, &a, &error)) {
+        std::fprintf(stderr, "kelvane-levels: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (a.command == "validate") return commandValidate(a);
+    if (a.command == "solve") return commandSolve(a);
+    if (a.command == "generate") return commandGenerate(a);
+    if (a.command == "preview") return commandPreview(a);
+    if (a.command == "curve") return commandCurve(a);
+    if (a.command == "--help" || a.command == "help") {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    std::fprintf(stderr, "kelvane-levels: unknown command %s\n%s", a.command.c_str(), kUsage);
+    return 2;
+}
