@@ -84,12 +84,13 @@ DesktopApp::~DesktopApp() { shutDown(); }
 
 std::vector<std::string> DesktopApp::resourceRoots() {
     // An installed or copied game carries its own resources and must not pick up a build tree's.
+    // The level files keep to their own folder; the map asks for them by bare name.
     const std::string folder = programFolder();
     if (!folder.empty()) {
         for (const std::string& installed : {folder + "/Resources", folder + "/../share/kelvane/Resources"})
-            if (isDirectory(installed)) return {installed};
+            if (isDirectory(installed)) return {installed, installed + "/levels"};
     }
-    return {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
+    return {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES, KELVANE_COMMITTED_RESOURCES "/levels"};
 }
 
 bool DesktopApp::start() {

@@ -234,7 +234,12 @@ const char* silhouetteName(Silhouette s) {
 }
 
 Level buildTower(const Recipe& r, std::uint64_t seed) {
-    engine::Random rnd(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull);
+    // The generator's own steps add the golden gamma to its state, so consecutive seeds must be
+    // scattered first or they would give the same tower one draw apart.
+    std::uint64_t z = seed + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    engine::Random rnd(z ^ (z >> 31));
     const std::vector<int> env = envelope(r, rnd);
     int maxRow = 0;
     for (int h : env) maxRow = std::max(maxRow, h);

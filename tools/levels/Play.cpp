@@ -152,6 +152,56 @@ bool search(Session& s, SearchBudget* budget, std::vector<Line>* lines) {
     return false;
 }
 
+// The search's first line played straight through: top block first each time, in this copy of
+// the game, forking only where a green block's colour splits the line. It is what the search
+// would try first, without a fork per tap; most towers fall to it.
+bool straightLine(Session& s, SearchBudget* budget, std::vector<Line>* lines) {
+    Line line;
+    for (int guard = 0; guard < 400; ++guard) {
+        if (s.redLost() > 0 || s.failed()) return false;
+        if (s.blocksToClear() == 0) {
+            if (finish(s, kFinishSeconds) != Outcome::Won) return false;
+            lines->assign(1, line);
+            return true;
+        }
+        const std::vector<int> c = candidates(s);
+        if (c.empty()) return false;
+        const int index = c[0];
+        const bool green = s.blocks()[std::size_t(index)].material == kGreen;
+        Tap tap;
+        __atomic_add_fetch(&budget->used, 1, __ATOMIC_SEQ_CST);
+        if (!tapBlock(s, index, &tap)) return false;
+        line.taps.push_back(tap);
+        if (!green) {
+            if (settle(s, kSettleSeconds) != Outcome::Calm) return false;
+            continue;
+        }
+        std::vector<Line> result;
+        for (int colour : {kRed, kBlue}) {
+            std::string branch;
+            const bool held = inChild(
+                [&](std::string* sub) {
+                    s.setMaterial(index, colour);
+                    std::vector<Line> r;
+                    if (settle(s, kSettleSeconds) != Outcome::Calm || !straightLine(s, budget, &r)) return false;
+                    *sub = encodeLines(r);
+                    return true;
+                },
+                &branch);
+            if (!held) return false;
+            for (Line l : decodeLines(branch)) {
+                const std::string mine = std::to_string(index + 1) + ":" + materialName(colour);
+                l.label = l.label.empty() ? mine : mine + " " + l.label;
+                l.taps.insert(l.taps.begin(), line.taps.begin(), line.taps.end());
+                result.push_back(l);
+            }
+        }
+        *lines = result;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* outcomeName(Outcome o) {
@@ -251,7 +301,20 @@ Solution solve(Session& s, int nodeLimit) {
     std::string text;
     const bool ok = inChild(
         [&](std::string* out) {
+            // The first tap waits, like every other, until the level takes taps and stands calm.
+            if (settle(s, kSettleSeconds) != Outcome::Calm) return false;
             std::vector<Line> lines;
+            std::string straight;
+            if (inChild(
+                    [&](std::string* line) {
+                        if (!straightLine(s, budget, &lines)) return false;
+                        *line = encodeLines(lines);
+                        return true;
+                    },
+                    &straight)) {
+                *out = straight;
+                return true;
+            }
             if (!search(s, budget, &lines)) return false;
             *out = encodeLines(lines);
             return true;
@@ -276,6 +339,7 @@ double difficulty(Session& s, int samples, unsigned long seed) {
             [&](std::string*) {
                 engine::Random random(seed * 7919u + unsigned(k) * 104729u + 17u);
                 s.seedRandom(seed + unsigned(k));
+                if (settle(s, kSettleSeconds) != Outcome::Calm) return false;
                 for (int guard = 0; guard < 200 && s.blocksToClear() > 0; ++guard) {
                     std::vector<int> c = candidates(s);
                     if (c.empty()) break;

@@ -79,6 +79,11 @@ Recipe recipeForLevel(int n) {
         r.silhouette = reef[(h / 11 + unsigned(n)) % 5];
     }
 
+    // Room for the pieces: an outline fills to about three quarters, a piece takes two cells or so.
+    const float need = 2.4f * float(r.minPieces);
+    while (r.columns < 7 && float(r.columns * r.rows) * 0.7f < need) ++r.columns;
+    while (r.rows < 10 && float(r.columns * r.rows) * 0.7f < need) ++r.rows;
+
     // The first levels and the lessons.
     switch (n) {
         case 1:

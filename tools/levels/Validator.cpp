@@ -27,21 +27,24 @@ std::string untouched(Session& s, const ValidateOptions& o, LevelReport* r) {
     const bool ok = inChild(
         [&](std::string* out) {
             const std::vector<BlockState> start = s.blocks();
-            const long total = long(o.standSeconds / Session::kFrameSeconds);
+            // Times count from the first frame the level takes taps: before it, nothing moves.
+            for (int i = 0; i < 60 * 10 && !s.playable(); ++i) s.frame();
+            const long first = s.frames();
+            const long total = first + long(o.standSeconds / Session::kFrameSeconds);
             double calmAt = -1;
             long calmFrom = -1;
             std::string why;
             while (s.frames() < total) {
-                s.frame();
-                if (!s.playable()) continue;
                 if (s.calm()) {
                     if (calmFrom < 0) calmFrom = s.frames();
-                    if (calmAt < 0 && s.frames() - calmFrom >= 10) calmAt = double(calmFrom) * Session::kFrameSeconds;
+                    if (calmAt < 0 && s.frames() - calmFrom >= 10) calmAt = double(calmFrom - first) * Session::kFrameSeconds;
                 } else {
                     calmFrom = -1;
                 }
+                s.frame();
             }
             const std::vector<BlockState> end = s.blocks();
+            if (!s.calm()) why = "untouched, the tower still moves after " + std::to_string(int(o.standSeconds)) + " s";
             double drift = 0;
             for (std::size_t i = 0; i < end.size(); ++i) {
                 if (!end[i].inPlay) {
@@ -65,7 +68,7 @@ std::string untouched(Session& s, const ValidateOptions& o, LevelReport* r) {
     const std::string why = nl == std::string::npos ? "" : text.substr(nl + 1);
     if (!why.empty()) return why;
     char buf[160];
-    if (calmAt < 0 || calmAt > o.calmWithin + 0.2) {
+    if (calmAt < 0 || calmAt > o.calmWithin) {
         std::snprintf(buf, sizeof buf, "untouched, the tower is not calm within %.1f s", double(o.calmWithin));
         return buf;
     }

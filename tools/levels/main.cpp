@@ -43,7 +43,7 @@ const char* const kUsage =
     "  --level N --seed S        generate: make level N from seed S only\n"
     "  --out DIR                 generate: where to write (default: --dir)\n"
     "  --manifest FILE           generate: the seed record to update (default: tools/levels/seeds.txt)\n"
-    "  --samples N               random tap orders for the difficulty (default 32)\n"
+    "  --samples N               random tap orders for the difficulty (default 32; generate: 24)\n"
     "  --start SECONDS           solve: game time at which the level's first frame starts (default 0)\n"
     "  --nodes N                 taps the solver may try per level (default 3000)\n";
 
@@ -52,7 +52,7 @@ struct Args {
     std::vector<std::string> positional;
     std::string dir;
     std::vector<std::string> resources;
-    int from = 0, to = 0, jobs = 0, level = 0, samples = 32, nodes = 3000;
+    int from = 0, to = 0, jobs = 0, level = 0, samples = -1, nodes = 3000;
     long long seed = -1;
     double start = 0;
     std::string out, manifest;
@@ -132,6 +132,7 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
         }
     }
     if (a->jobs <= 0) a->jobs = std::max(1, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    if (a->samples < 0) a->samples = a->command == "generate" ? 24 : 32;
     if (a->dir.empty()) a->dir = KELVANE_COMMITTED_RESOURCES "/levels";
     if (a->resources.empty()) a->resources = {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
     return true;
@@ -368,16 +369,21 @@ std::string comment(int n, long long seed, double d, const Recipe& r) {
 Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes) {
     const Recipe r = recipeForLevel(n);
     ValidateOptions o;
-    o.nodeLimit = nodes;
+    // A tower whose solution takes this long to find is a poor level anyway; giving up early keeps
+    // the unsolvable candidates cheap.
+    o.nodeLimit = std::min(nodes, 400);
     Made best;
     best.why = "no seed gave a tower that validates";
-    const int wanted = onlySeed >= 0 ? 1 : 6;
+    const int wanted = onlySeed >= 0 ? 1 : 4;
     int found = 0;
     const long long first = onlySeed >= 0 ? onlySeed : (long long)(n) * 1000;
     const long long last = onlySeed >= 0 ? onlySeed : first + 400;
     for (long long seed = first; seed <= last && found < wanted; ++seed) {
         const Level level = buildTower(r, std::uint64_t(seed));
-        if (level.blocks.empty()) continue;
+        if (level.blocks.empty()) {
+            if (onlySeed >= 0) best.why = "the recipe's pieces do not fit its outline with this seed";
+            continue;
+        }
         const std::string text = formatLevel(level, comment(n, seed, 0, r));
         const LevelReport report = validateData(session, shapes, text, levelFileName(n), n, o);
         if (!report.ok) {
@@ -429,6 +435,14 @@ int commandGenerate(const Args& a) {
         [&](int i) { return encodeMade(makeLevel(*session, shapes, numbers[std::size_t(i)], onlySeed, a.samples, a.nodes)); },
         [&](int i, const std::string& text) {
             const Made m = decodeMade(text);
+            // Written as soon as it is made, so a long run that stops keeps what it finished.
+            if (m.ok) {
+                const std::string path = outDir + "/" + levelFileName(numbers[std::size_t(i)]);
+                FILE* f = std::fopen(path.c_str(), "wb");
+                const bool written = f && std::fwrite(m.text.data(), 1, m.text.size(), f) == m.text.size();
+                if (f) std::fclose(f);
+                if (!written) std::fprintf(stderr, "kelvane-levels: %s cannot be written\n", path.c_str());
+            }
             if (m.ok)
                 std::printf("level %3d: seed %lld, difficulty %.2f (target %.2f)\n", numbers[std::size_t(i)], m.seed, m.difficulty,
                             recipeForLevel(numbers[std::size_t(i)]).difficulty);
@@ -454,13 +468,6 @@ int commandGenerate(const Args& a) {
             ++failed;
             continue;
         }
-        const std::string path = outDir + "/" + levelFileName(numbers[i]);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(m.text.data(), 1, m.text.size(), f) != m.text.size()) {
-            std::fprintf(stderr, "kelvane-levels: %s cannot be written\n", path.c_str());
-            ++failed;
-        }
-        if (f) std::fclose(f);
         char line[160];
         std::snprintf(line, sizeof line, "%d %lld %.3f %.3f\n", numbers[i], m.seed, m.difficulty, recipeForLevel(numbers[i]).difficulty);
         manifest[numbers[i]] = line;

@@ -64,9 +64,11 @@ TEST_F(ValidatorTest, EachRuleCatchesItsFault) {
         {"overlap", 50, level(block(kX2, 320, 217, kBlue) + block(kX1, 340, 227, kRed)), "overlap"},
         // Its centre is off the glass: it tips over the edge on its own.
         {"falls untouched", 50, level(block(kX1, 70, 217, kBlue) + block(kX1, 320, 217, kRed)), "untouched"},
-        // A red plank held on the platform's end by a blue weight: whichever blue goes first, it falls.
+        // A red ball on an ice ramp over the platform's end, held by the only blue block: it rolls off.
         {"no winning order", 50,
-         level(block(kX1, 537, 217, kBlue) + block(kX4, 567, 277, kRed) + block(kX1, 477, 337, kBlue)), "no tap order"},
+         level(block(kX4, 500, 400, kIce, 10) + block(kX1, 570, 450, kBlue, 10) + block(kCircle, 510, 461, kRed) +
+               block(kX3, 200, 217, kRed)),
+         "no tap order"},
         {"green too early", 50, level(kSimple + block(kX1, 140, 217, kGreen)), "before level 101"},
         {"level 1 too busy", 1, level(kSimple + block(kX1, 140, 217, kBlue) + block(kX1, 500, 217, kBlue) + block(kX1, 140, 277, kBlue) +
                                       block(kX1, 500, 277, kBlue)),
@@ -92,15 +94,18 @@ TEST_F(ValidatorTest, EachRuleCatchesItsFault) {
 
 TEST_F(ValidatorTest, GreenBlocksAreSolvedForBothColours) {
     // A green x1 on a red plank: red stays whatever it turns into, blue is then tapped.
-    std::string why;
-    ASSERT_TRUE(s_session->open(level(block(kX3, 320, 217, kRed) + block(kX1, 320, 277, kGreen)), 101, &why)) << why;
-    const Solution s = solve(*s_session, 100);
-    ASSERT_TRUE(s.solved) << s.reason;
-    ASSERT_EQ(s.lines.size(), 2u);
-    EXPECT_EQ(s.lines[0].label, "2:red");
-    EXPECT_EQ(s.lines[0].taps.size(), 1u);
-    EXPECT_EQ(s.lines[1].label, "2:blue");
-    EXPECT_EQ(s.lines[1].taps.size(), 2u);
+    std::string text;
+    ASSERT_TRUE(inChild(
+        [&](std::string* out) {
+            std::string why;
+            if (!s_session->open(level(block(kX3, 320, 217, kRed) + block(kX1, 320, 277, kGreen)), 101, &why)) return false;
+            const Solution s = solve(*s_session, 100);
+            if (!s.solved) return false;
+            for (const Line& l : s.lines) *out += l.label + " " + std::to_string(l.taps.size()) + "\n";
+            return true;
+        },
+        &text));
+    EXPECT_EQ(text, "2:red 1\n2:blue 2\n");
 }
 
 TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
@@ -110,7 +115,7 @@ TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
                                    block(kX1, 290, 337, kBlue));
     std::string why, out;
     const bool won = inChild(
-        [&](std::string*) {
+        [&](std::string* printed) {
             if (!s_session->open(text, 50, &why)) return false;
             std::string solved;
             Solution s;
@@ -123,6 +128,7 @@ TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
                     },
                     &solved))
                 return false;
+            *printed = solved;
             // Parse the printed form back, as the host would, and play it.
             std::vector<std::pair<long, Pt>> taps;
             std::size_t start = 0;
@@ -144,10 +150,12 @@ TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
                 }
                 s_session->frame();
             }
-            return s_session->won() && s_session->stars() == 3;
+            if (s_session->won() && s_session->stars() == 3) return true;
+            std::fprintf(stderr, "printed %s: won %d, stars %d\n", solved.c_str(), int(s_session->won()), s_session->stars());
+            return false;
         },
         &out);
-    EXPECT_TRUE(won);
+    EXPECT_TRUE(won) << out;
 }
 
 TEST(Generator, TowersRepeatFromTheirSeedAndStandOnThePlatform) {
