@@ -44,18 +44,22 @@ const char* const kUsage =
     "  --out DIR                 generate: where to write (default: --dir)\n"
     "  --manifest FILE           generate: the seed record to update (default: tools/levels/seeds.txt)\n"
     "  --samples N               random tap orders for the difficulty (default 32; generate: 24)\n"
-    "  --start SECONDS           solve: game time at which the level's first frame starts (default 0)\n"
-    "  --nodes N                 taps the solver may try per level (default 3000)\n";
+    "  --start SECONDS           solve: game time of the first frame after the map opens the level\n"
+    "                            (kelvane --level N: 2.25)\n"
+    "  --nodes N                 taps the solver may try per level (default 3000)\n"
+    "  --candidates N            generate: towers that validate to choose from per level (default 4)\n"
+    "  --levels A,B,...          generate: only these levels\n";
 
 struct Args {
     std::string command;
     std::vector<std::string> positional;
     std::string dir;
     std::vector<std::string> resources;
-    int from = 0, to = 0, jobs = 0, level = 0, samples = -1, nodes = 3000;
+    int from = 0, to = 0, jobs = 0, level = 0, samples = -1, nodes = 3000, candidates = 4;
     long long seed = -1;
     double start = 0;
     std::string out, manifest;
+    std::vector<int> levels;
 };
 
 bool parseNumber(const char* text, long long* value) {
@@ -101,6 +105,21 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
             if (!text(&a->out)) return false;
         } else if (opt == "--manifest") {
             if (!text(&a->manifest)) return false;
+        } else if (opt == "--levels") {
+            std::string list;
+            if (!text(&list)) return false;
+            std::size_t start = 0;
+            while (start <= list.size()) {
+                std::size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                long long n = 0;
+                if (!parseNumber(list.substr(start, comma - start).c_str(), &n) || n < 1 || n > 99999) {
+                    *error = "--levels wants level numbers separated by commas";
+                    return false;
+                }
+                a->levels.push_back(int(n));
+                start = comma + 1;
+            }
         } else if (opt == "--start") {
             std::string s;
             if (!text(&s)) return false;
@@ -111,7 +130,7 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
                 return false;
             }
         } else if (opt == "--from" || opt == "--to" || opt == "--jobs" || opt == "--level" || opt == "--samples" ||
-                   opt == "--nodes" || opt == "--seed") {
+                   opt == "--nodes" || opt == "--seed" || opt == "--candidates") {
             if (!value(&v)) return false;
             if (v < 0 || v > 1000000000LL) {
                 *error = opt + " is out of range";
@@ -124,6 +143,7 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
             if (opt == "--samples") a->samples = int(v);
             if (opt == "--nodes") a->nodes = int(v);
             if (opt == "--seed") a->seed = v;
+            if (opt == "--candidates") a->candidates = std::max(1, int(v));
         } else if (!opt.empty() && opt[0] == '-') {
             *error = "unknown option " + opt;
             return false;
@@ -259,9 +279,11 @@ int commandSolve(const Args& a) {
         return 1;
     }
     std::printf("level %lld: solved with %zu taps (%d tried)\n", n, solution.lines[0].taps.size(), solution.nodes);
-    std::printf("times are game seconds from the level's first frame on stage");
+    // Under the desktop host's --level N the splash hands over 2.25 s into the run: the frame
+    // after the map opened the level starts at 2.25 s, so its taps want --start 2.25.
+    std::printf("times: game seconds from the first frame after the map opened the level file");
     if (a.start != 0) std::printf(", plus %.4f s", a.start);
-    std::printf("; each tap is half a frame before its frame starts\n");
+    std::printf(" (under kelvane --level N that frame starts at 2.25 s); each tap half a frame early\n");
     for (const Line& line : solution.lines) {
         if (!line.label.empty()) std::printf("when green blocks turn %s:\n", line.label.c_str());
         std::printf("--taps \"%s\"\n", tapsText(line, a.start).c_str());
@@ -366,7 +388,7 @@ std::string comment(int n, long long seed, double d, const Recipe& r) {
 
 // Tries seeds for one level until a few candidates validate and keeps the one nearest the
 // recipe's difficulty.
-Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes) {
+Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes, int candidates) {
     const Recipe r = recipeForLevel(n);
     ValidateOptions o;
     // A tower whose solution takes this long to find is a poor level anyway; giving up early keeps
@@ -374,10 +396,10 @@ Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed
     o.nodeLimit = std::min(nodes, 400);
     Made best;
     best.why = "no seed gave a tower that validates";
-    const int wanted = onlySeed >= 0 ? 1 : 4;
+    const int wanted = onlySeed >= 0 ? 1 : candidates;
     int found = 0;
     const long long first = onlySeed >= 0 ? onlySeed : (long long)(n) * 1000;
-    const long long last = onlySeed >= 0 ? onlySeed : first + 400;
+    const long long last = onlySeed >= 0 ? onlySeed : first + 999;
     for (long long seed = first; seed <= last && found < wanted; ++seed) {
         const Level level = buildTower(r, std::uint64_t(seed));
         if (level.blocks.empty()) {
@@ -425,6 +447,8 @@ int commandGenerate(const Args& a) {
     std::vector<int> numbers;
     if (a.level > 0) {
         numbers.push_back(a.level);
+    } else if (!a.levels.empty()) {
+        numbers = a.levels;
     } else {
         for (int n = a.from ? a.from : 1; n <= (a.to ? a.to : 327); ++n) numbers.push_back(n);
     }
@@ -432,7 +456,7 @@ int commandGenerate(const Args& a) {
     const double started = wallNow();
     const std::vector<std::string> results = runPool(
         int(numbers.size()), a.jobs,
-        [&](int i) { return encodeMade(makeLevel(*session, shapes, numbers[std::size_t(i)], onlySeed, a.samples, a.nodes)); },
+        [&](int i) { return encodeMade(makeLevel(*session, shapes, numbers[std::size_t(i)], onlySeed, a.samples, a.nodes, a.candidates)); },
         [&](int i, const std::string& text) {
             const Made m = decodeMade(text);
             // Written as soon as it is made, so a long run that stops keeps what it finished.
