@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(description->maxParticles >= 1 && description->maxParticles <= engine::ParticleDescription::kMaxParticles);
         emitter->setPosition(320, 568);
         engine::RecordingRenderer renderer;
-        for (int frame = 0; frame < 12; ++frame) {
-            emitter->update(1.0f / 30.0f);
+        // A few long frames: emission, ageing and death all happen, and thousands of particles
+        // cost what they cost per frame, so fewer frames fuzz faster.
+        for (int frame = 0; frame < 4; ++frame) {
+            emitter->update(0.1f);
             FUZZ_CHECK(emitter->getParticleCount() <= unsigned(description->maxParticles));
             renderer.beginFrame(engine::Size(640, 1136), engine::Rect(0, 0, 640, 1136), engine::Size(640, 1136));
             emitter->visit(renderer, engine::AffineTransform());  // decodes the embedded image once

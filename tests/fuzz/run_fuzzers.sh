@@ -32,5 +32,5 @@ for target in "${targets[@]}"; do
   echo "== $target: $seconds s"
   "$build_dir/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 -max_len=65536 \
     -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$build_dir/findings/$target-" "${dictionary[@]}" \
-    "$corpus" "tests/fuzz/corpus/$target" 2>&1 | grep -E "^(#[0-9]+ +(INITED|DONE)|stat::|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)" || true
+    "$corpus" "tests/fuzz/corpus/$target" 2>&1 | grep -E "^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)" || true
 done
