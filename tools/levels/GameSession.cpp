@@ -60,10 +60,14 @@ public:
         General::windowSize = engine::Size(640, 1136);
         General::centerPoint = engine::Point(320, 568);
         GameRandom::seed(12345);
-        // Every level open, every power lesson done (a lesson gates the taps), no red-block warning.
+        // Every level open, every lesson that can be skipped done (lessons gate the taps), no
+        // red-block warning.
         ObjCCalls::setLevelsCount(Map::kLevelCount);
         for (int lesson = 0; lesson <= 4; ++lesson) ObjCCalls::setTutorialCompleted(lesson, true);
         ObjCCalls::setRedBlock(false);
+        // Level 4's coin lesson halts play until its coin is caught; it runs only while no coin of
+        // level 4 was ever caught.
+        ObjCCalls::setCatchedCoins(4, 1);
         GameData::init();
         director.runWithScene(Map::scene());
         for (int i = 0; i < 5; ++i) director.mainLoop(kFrameSeconds);

@@ -25,6 +25,26 @@ Rgb fill(int material) {
     }
 }
 
+// Digits, the point and the minus as 3 x 5 dot patterns, drawn as squares: the sheets need no font (and
+// so no font library with caches of its own), and look the same on every machine.
+void drawText(cairo_t* cr, double x, double y, double dot, const std::string& text) {
+    static const char* const digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                           "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                           "111101111101111", "111101111001111"};
+    for (char ch : text) {
+        const char* pattern = nullptr;
+        if (ch >= '0' && ch <= '9') pattern = digits[ch - '0'];
+        if (ch == '.') pattern = "000000000000010";
+        if (ch == '-') pattern = "000000111000000";
+        if (pattern) {
+            for (int i = 0; i < 15; ++i)
+                if (pattern[i] == '1') cairo_rectangle(cr, x + (i % 3) * dot, y - (5 - i / 3) * dot, dot, dot);
+            cairo_fill(cr);
+        }
+        x += 4 * dot;
+    }
+}
+
 bool finish(cairo_surface_t* surface, const std::string& path, std::string* reason) {
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
@@ -100,18 +120,15 @@ bool writePreview(const std::string& path, const Shapes& shapes, const std::vect
         }
         char caption[32];
         std::snprintf(caption, sizeof caption, "%d", item.number);
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, 11);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-        cairo_move_to(cr, ox + 4, oy + cellH - 3);
-        cairo_show_text(cr, caption);
+        drawText(cr, ox + 4, oy + cellH - 3, 2, caption);
     }
     cairo_destroy(cr);
     return finish(surface, path, reason);
 }
 
 bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values,
-                const std::string& title, std::string* reason) {
+                std::string* reason) {
     const int n = int(values.size());
     const double barW = 4, left = 50, bottom = 40, top = 40, plotH = 300;
     const int width = int(left + std::max(1, n) * barW + 20), height = int(top + plotH + bottom);
@@ -119,12 +136,6 @@ bool writeCurve(const std::string& path, const std::vector<int>& numbers, const 
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 14);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, left, 24);
-    cairo_show_text(cr, title.c_str());
-    cairo_set_font_size(cr, 10);
     for (int k = 0; k <= 4; ++k) {
         const double y = top + plotH - plotH * k / 4.0;
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
@@ -134,8 +145,7 @@ bool writeCurve(const std::string& path, const std::vector<int>& numbers, const 
         char label[16];
         std::snprintf(label, sizeof label, "%.2f", k / 4.0);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, 10, y + 4);
-        cairo_show_text(cr, label);
+        drawText(cr, 10, y + 4, 2, label);
     }
     for (int i = 0; i < n; ++i) {
         const double v = std::max(0.0, std::min(1.0, values[std::size_t(i)]));
@@ -147,8 +157,7 @@ bool writeCurve(const std::string& path, const std::vector<int>& numbers, const 
             char label[16];
             std::snprintf(label, sizeof label, "%d", numbers[std::size_t(i)]);
             cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_move_to(cr, left + i * barW - 4, top + plotH + 14);
-            cairo_show_text(cr, label);
+            drawText(cr, left + i * barW - 4, top + plotH + 16, 2, label);
         }
     }
     // A running mean over 15 levels shows the curve under the level-to-level swing.

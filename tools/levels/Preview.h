@@ -20,8 +20,9 @@ struct PreviewItem {
 bool writePreview(const std::string& path, const Shapes& shapes, const std::vector<PreviewItem>& items, int columns,
                   std::string* reason);
 
-/// A bar chart of a figure per level (difficulty, 0 to 1) with a running mean, one bar per level.
+/// A bar chart of a figure per level (difficulty, 0 to 1) with a running mean over 15 levels, one
+/// bar per level, water levels in teal; numbered axes and no words.
 bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values,
-                const std::string& title, std::string* reason);
+                std::string* reason);
 
 }  // namespace levels

@@ -66,7 +66,8 @@ Recipe recipeForLevel(int n) {
     r.redPlace = n <= 4 ? -1 : (h / 5 % 3 == 0 ? 0 : 1);
     r.ice = n >= 10 && h % 4 == 0 ? 1 + int(h / 17 % 2) : 0;
     r.metal = n >= 20 && h / 19 % 3 == 0 ? 1 + int(h / 23 % 2) : 0;
-    r.green = n >= 101 && (n == 101 || h / 29 % 3 != 0) ? 1 + int(h / 31 % 3) : 0;
+    // One or two: each green block doubles the lines a level must be proved for.
+    r.green = n >= 101 && (n == 101 || h / 29 % 3 != 0) ? 1 + int(h / 31 % 2) : 0;
 
     // Water levels: wide, low reefs of bubbles and arches.
     if (n >= 64 && n <= 87) {

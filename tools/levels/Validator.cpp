@@ -2,6 +2,8 @@
 
 #include "Pool.h"
 
+#include <box2d/box2d.h>
+
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +23,12 @@ double now() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+bool allAsleep(const Session& s) {
+    for (const BlockState& b : s.blocks())
+        if (b.inPlay && b.body && b.body->GetType() != b2_staticBody && b.body->IsAwake()) return false;
+    return true;
+}
+
 // The untouched rules: calm within a limit, nothing leaves, nothing creeps.
 std::string untouched(Session& s, const ValidateOptions& o, LevelReport* r) {
     std::string text;
@@ -35,6 +43,11 @@ std::string untouched(Session& s, const ValidateOptions& o, LevelReport* r) {
             long calmFrom = -1;
             std::string why;
             while (s.frames() < total) {
+                if (allAsleep(s)) {
+                    // Nothing wakes a sleeping tower that nobody touches: this is how it stays.
+                    if (calmAt < 0) calmAt = double((calmFrom >= 0 ? calmFrom : s.frames()) - first) * Session::kFrameSeconds;
+                    break;
+                }
                 if (s.calm()) {
                     if (calmFrom < 0) calmFrom = s.frames();
                     if (calmAt < 0 && s.frames() - calmFrom >= 10) calmAt = double(calmFrom - first) * Session::kFrameSeconds;

@@ -319,9 +319,9 @@ int commandCurve(const Args& a) {
         values.push_back(std::max(0.0, v));
     }
     std::string why;
-    char title[128];
-    std::snprintf(title, sizeof title, "Share of %d random tap orders that lose a star, per level (line: mean of 15)", a.samples);
-    if (!writeCurve(a.positional[0], numbers, values, title, &why)) {
+    std::printf("chart %s: share of %d random tap orders that lose a star, per level; line: mean of 15\n",
+                a.positional[0].c_str(), a.samples);
+    if (!writeCurve(a.positional[0], numbers, values, &why)) {
         std::fprintf(stderr, "kelvane-levels: %s\n", why.c_str());
         return 1;
     }
@@ -391,9 +391,9 @@ std::string comment(int n, long long seed, double d, const Recipe& r) {
 Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes, int candidates) {
     const Recipe r = recipeForLevel(n);
     ValidateOptions o;
-    // A tower whose solution takes this long to find is a poor level anyway; giving up early keeps
-    // the unsolvable candidates cheap.
-    o.nodeLimit = std::min(nodes, 400);
+    // A tower whose solution takes long to find is slow to prove on every check, and giving up
+    // early keeps the unsolvable candidates cheap.
+    o.nodeLimit = std::min(nodes, 150);
     Made best;
     best.why = "no seed gave a tower that validates";
     const int wanted = onlySeed >= 0 ? 1 : candidates;
