@@ -269,6 +269,15 @@ Level buildTower(const Recipe& r, std::uint64_t seed) {
         }
     }
 
+    if (r.baseType >= 0) {
+        Piece base;
+        base.type = r.baseType;
+        base.col = (7 - formOf(base.type, 0).w) / 2;
+        if (drop(grid, pieces, &base, maxRow)) {
+            grid.put(base, int(pieces.size()));
+            pieces.push_back(base);
+        }
+    }
     const bool mirror = r.symmetric;
     for (int attempt = 0; attempt < 600 && int(pieces.size()) < target + r.ice; ++attempt) {
         Piece p;

@@ -28,6 +28,7 @@ struct Recipe {
     int ice = 0;                 // ledges that hang in the air
     int metal = 0;
     int green = 0;
+    int baseType = -1;           // when set, the tower starts from this block laid flat in the middle
     int redPlace = 0;            // -1: red pieces low (safe), 0: anywhere, 1: high, where they can fall
     double difficulty = 0.2;     // target share of random tap orders that lose a star
     // Lesson needs.

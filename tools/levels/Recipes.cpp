@@ -88,10 +88,13 @@ Recipe recipeForLevel(int n) {
     // The first levels and the lessons.
     switch (n) {
         case 1:
+            // Two blue cubes on a red bar: whatever the first tap hits, it is a blue one that goes.
             r.minPieces = r.maxPieces = 3;
             r.rows = 2;
             r.columns = 3;
-            r.silhouette = Silhouette::Pyramid;
+            r.baseType = kX3;
+            w[kX2] = w[kX3] = 0;
+            r.silhouette = Silhouette::Wall;
             r.symmetric = false;
             r.minRed = 1;
             r.redShare = 0.0f;
