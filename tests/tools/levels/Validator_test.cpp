@@ -108,6 +108,27 @@ TEST_F(ValidatorTest, GreenBlocksAreSolvedForBothColours) {
     EXPECT_EQ(text, "2:red 1\n2:blue 2\n");
 }
 
+TEST_F(ValidatorTest, TheSearchBacksOutOfATrap) {
+    // Taking this tower from the top down drops the red ball off its bar; another order keeps it.
+    const std::string text = level(block(kX1, 140, 217, kBlue) + block(kX3, 320, 217, kBlue) + block(kX1, 500, 217, kBlue) +
+                                   block(kX2, 260, 307, kBlue, 90) + block(kX3, 380, 277, kRed) + block(kCircle, 380, 337, kRed));
+    std::string result;
+    ASSERT_TRUE(inChild(
+        [&](std::string* out) {
+            std::string why;
+            if (!s_session->open(text, 14, &why)) return false;
+            const Solution s = solve(*s_session, 200);
+            if (!s.solved) return false;
+            *out = std::to_string(s.lines[0].taps.size()) + " " + std::to_string(s.nodes);
+            return true;
+        },
+        &result));
+    int taps = 0, tried = 0;
+    ASSERT_EQ(std::sscanf(result.c_str(), "%d %d", &taps, &tried), 2) << result;
+    EXPECT_EQ(taps, 4);
+    EXPECT_GT(tried, taps) << "the first order tried should have lost a red block";
+}
+
 TEST_F(ValidatorTest, ASolutionReplayedFromTheStartWins) {
     // The taps a solution prints, played at their frames into a fresh copy of the level, win with
     // three stars: what the host is told reproduces what the solver saw.
