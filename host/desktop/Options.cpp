@@ -81,12 +81,12 @@ bool parseTaps(const std::string& text, std::vector<ScriptedTap>* out) {
 
 enum class Kind { Flag, Value };
 
-struct Spec {
+struct OptionInfo {
     const char* name;
     Kind kind;
 };
 
-const Spec kSpecs[] = {
+const OptionInfo kKnownOptions[] = {
     {"--frame", Kind::Value},   {"--headless", Kind::Flag},   {"--seconds", Kind::Value},
     {"--frames", Kind::Value},  {"--fixed-dt", Kind::Flag},   {"--screenshot", Kind::Value},
     {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
@@ -117,15 +117,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             name = name.substr(0, equals);
             hasInlineValue = true;
         }
-        const Spec* spec = nullptr;
-        for (const Spec& s : kSpecs)
-            if (name == s.name) spec = &s;
-        if (!spec) {
+        const OptionInfo* known = nullptr;
+        for (const OptionInfo& s : kKnownOptions)
+            if (name == s.name) known = &s;
+        if (!known) {
             if (name.empty() || name[0] != '-') return fail("unexpected argument '" + args[i] + "'");
             return fail("unknown option '" + name + "' (see --help)");
         }
-        if (spec->kind == Kind::Flag && hasInlineValue) return fail(name + " takes no value");
-        if (spec->kind == Kind::Value && !hasInlineValue) {
+        if (known->kind == Kind::Flag && hasInlineValue) return fail(name + " takes no value");
+        if (known->kind == Kind::Value && !hasInlineValue) {
             if (i + 1 >= args.size()) return fail(name + " needs a value");
             value = args[++i];
         }
