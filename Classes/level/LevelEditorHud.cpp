@@ -2,6 +2,7 @@
 // sweeping the short-lived nodes when the level leaves the stage.
 
 #include <cstdio>
+#include <string>
 
 #include "General/GameSprites.h"
 #include "General/General.h"
@@ -49,6 +50,33 @@ engine::Sprite* bannerGlow(engine::Sprite* banner, const char* key) {
     glow->setPosition(banner->getContentSize().width / 2, banner->getContentSize().height / 2);
     banner->addChild(glow);
     return glow;
+}
+
+/// A counter field of the top bar ("lives", "coins"): the field at `place` (z 2) with its glow,
+/// transparent, at its centre, and its glint sprite, hidden and additive, `sweepRise` units above
+/// the field's place (z 2).
+struct CounterField {
+    engine::Sprite* field;
+    engine::Sprite* glow;
+    engine::Sprite* sweep;
+};
+
+CounterField buildCounterField(engine::Node& layer, const std::string& stem, const engine::Point& place, float sweepRise) {
+    CounterField built{};
+    built.field = GameSprites::frame(stem + "_field.png");
+    built.field->setPosition(place);
+    layer.addChild(built.field, 2);
+    const engine::Size size = built.field->getContentSize();
+    built.glow = GameSprites::frame(stem + "_field_glow.png");
+    built.glow->setOpacity(0);
+    built.glow->setPosition(size.width / 2, size.height / 2);
+    built.field->addChild(built.glow);
+    built.sweep = GameSprites::frame(stem + "_sweep_000.png");
+    built.sweep->setBlendFunc(kAdditive);
+    built.sweep->setVisible(false);
+    built.sweep->setPosition(place.x, place.y + sweepRise);
+    layer.addChild(built.sweep, 2);
+    return built;
 }
 
 /// "%03d" frames first..last of `pattern`, 0.033 s each, retained for the run; missing frames are
@@ -168,19 +196,11 @@ void LevelEditor::initGraphics() {
     if (english) m_perfectSweepAnimation = retainedAnimation("perfect_sweep_%03d.png", 0, 12);
 
     // Life field, top left.
-    m_livesField = GameSprites::frame("lives_field.png");
-    m_livesField->setPosition(cx - 234 - rightShift, H - 40);
-    addChild(m_livesField, 2);
+    const CounterField lives = buildCounterField(*this, "lives", engine::Point(cx - 234 - rightShift, H - 40), 0);
+    m_livesField = lives.field;
+    m_livesGlow = lives.glow;
+    m_livesSweep = lives.sweep;
     const engine::Size livesSize = m_livesField->getContentSize();
-    m_livesGlow = GameSprites::frame("lives_field_glow.png");
-    m_livesGlow->setOpacity(0);
-    m_livesGlow->setPosition(livesSize.width / 2, livesSize.height / 2);
-    m_livesField->addChild(m_livesGlow);
-    m_livesSweep = GameSprites::frame("lives_sweep_000.png");
-    m_livesSweep->setBlendFunc(kAdditive);
-    m_livesSweep->setVisible(false);
-    m_livesSweep->setPosition(m_livesField->getPosition());
-    addChild(m_livesSweep, 2);
     TouchableSprite* livesButton = hudButton("lives_button_off.png", "lives_button_on.png");
     livesButton->setAdditionalTouchArea(80, 0);
     livesButton->setTouchAnchorPoint(Point(1.05f, 0.5f));
@@ -252,19 +272,10 @@ void LevelEditor::initGraphics() {
     addChild(m_doneSymbol, 2);
 
     // Coin field, top middle-left.
-    m_coinsField = GameSprites::frame("coins_field.png");
-    m_coinsField->setPosition(cx - 72 - rightShift, H - 40);
-    addChild(m_coinsField, 2);
-    const engine::Size coinsSize = m_coinsField->getContentSize();
-    m_coinsGlow = GameSprites::frame("coins_field_glow.png");
-    m_coinsGlow->setOpacity(0);
-    m_coinsGlow->setPosition(coinsSize.width / 2, coinsSize.height / 2);
-    m_coinsField->addChild(m_coinsGlow);
-    m_coinsSweep = GameSprites::frame("coins_sweep_000.png");
-    m_coinsSweep->setBlendFunc(kAdditive);
-    m_coinsSweep->setVisible(false);
-    m_coinsSweep->setPosition(m_coinsField->getPositionX(), m_coinsField->getPositionY() + 10);
-    addChild(m_coinsSweep, 2);
+    const CounterField coins = buildCounterField(*this, "coins", engine::Point(cx - 72 - rightShift, H - 40), 10);
+    m_coinsField = coins.field;
+    m_coinsGlow = coins.glow;
+    m_coinsSweep = coins.sweep;
     m_coinIcon = GameSprites::frame("coin_small.png");
     m_coinIcon->setPosition(45, 40);
     m_coinsField->addChild(m_coinIcon);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/ActionList.h"
 #include "actions/DelayTime.h"
 #include "base/Log.h"
 
@@ -14,16 +15,7 @@ constexpr double kFinishSlack = 1e-3;
 }  // namespace
 
 Sequence* Sequence::createWithList(std::initializer_list<FiniteTimeAction*> actions) {
-    Vector<FiniteTimeAction*> members;
-    std::size_t index = 0;
-    for (FiniteTimeAction* action : actions) {
-        if (action)
-            members.pushBack(action);
-        else
-            log("Sequence: member %zu is null; skipped", index);
-        ++index;
-    }
-    return create(members);
+    return create(nonNullMembers(actions, "Sequence"));
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/ActionList.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
@@ -9,16 +10,7 @@
 namespace engine {
 
 Spawn* Spawn::createWithList(std::initializer_list<FiniteTimeAction*> actions) {
-    Vector<FiniteTimeAction*> members;
-    std::size_t index = 0;
-    for (FiniteTimeAction* action : actions) {
-        if (action)
-            members.pushBack(action);
-        else
-            log("Spawn: member %zu is null; skipped", index);
-        ++index;
-    }
-    return create(members);
+    return create(nonNullMembers(actions, "Spawn"));
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
