@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build_dir=${KELVANE_TEST_BUILD_DIR:-build-test}
-jobs=$(nproc)
+jobs=${KELVANE_JOBS:-$(nproc)}   # fewer when several builds share the machine
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON
 cmake --build "$build_dir" -j "$jobs"
 
