@@ -22,6 +22,7 @@
 #include "nodes/TransitionFade.h"
 #include "resources/FileUtils.h"
 #include "resources/SpriteFrameCache.h"
+#include "social/SocialBar.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -58,7 +59,9 @@ engine::Scene* Map::scene() {
     return m_sharedScene;
 }
 
-Map::Map() { m_sharedInstance = this; }
+Map::Map() : m_socialBar(std::make_unique<SocialBar>(*this)) { m_sharedInstance = this; }
+
+Map::~Map() = default;
 
 void Map::initGraphics() {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
@@ -284,4 +287,10 @@ int Map::getTotalScore() { return m_sharedInstance ? m_sharedInstance->m_totalSc
 bool Map::mapIsVisible() {
     if (!m_sharedScene) return false;
     return engine::Director::getInstance().getRunningScene() == m_sharedScene && !m_sharedInstance->m_levelLoading;
+}
+
+void Map::completeRewardedVideoBoost(bool watched) {
+    if (!m_sharedInstance) return;
+    // The boost's reward is given by the free-boost window, which is not on the map yet.
+    engine::log("Map: rewarded video %s; no boost window to reward", watched ? "watched" : "failed");
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "nodes/Layer.h"
+
+class SocialBar;
 
 namespace engine {
 class LayerColor;
@@ -55,6 +58,20 @@ public:
     /// True while the map is the running scene and no level is loading.
     static bool mapIsVisible();
 
+    // --- Answers from the host (the same from both hosts) -----------------------------------
+    /// The host's network receiver saw a change: the indicator shows the check, the host is asked.
+    static void checkInternetConnection();
+    /// The host's answer to checkInternetConnection.
+    static void intertetConnected(bool connected);
+    /// The games service signed in: it gets the unlocked levels, and the leaderboard opens if the
+    /// player asked for it before the sign-in.
+    static void googleLoginSuccsesful();
+    static void openLeaderboard();
+    /// A rewarded video ended; true when it was watched to the end.
+    static void completeRewardedVideoBoost(bool watched);
+    /// The social controls around the friends strip.
+    SocialBar& getSocialBar() { return *m_socialBar; }
+
     /// How a level ended, for tools that watch play (the desktop host's report).
     struct LevelResult {
         int levelNumber;      // 1-based
@@ -78,6 +95,7 @@ public:
 
 private:
     Map();
+    ~Map() override;
     void initGraphics();
     void updateGraphicBeforeEnter();
     void bookLevelResult();
@@ -90,6 +108,7 @@ private:
     static Map* m_sharedInstance;
     static LevelEndObserver s_levelEndObserver;
 
+    std::unique_ptr<SocialBar> m_socialBar;
     engine::LayerColor* m_whiteLayer = nullptr;
     int m_totalScore = 0;
     int m_levelScore = 0;
