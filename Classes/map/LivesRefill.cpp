@@ -99,8 +99,13 @@ void LivesRefill::wakeUp() {
 
 void LivesRefill::timeOneSec(float) {
     if (m_secondsLeft < 1) return;
-    --m_secondsLeft;
-    if (m_secondsLeft == 0) wakeUp();
+    // Counted from the wall clock each second, so a clock moved meanwhile is followed at once.
+    const long long now = WallClock::now();
+    m_secondsLeft = static_cast<int>(std::max<long long>(storedDeadline(now, now) - now, 0));
+    if (m_secondsLeft == 0) {
+        wakeUp();
+        return;
+    }
     char text[16];
     formatCountdown(m_secondsLeft, text, sizeof text);
     if (m_listener) m_listener->refillCountdownText(text);

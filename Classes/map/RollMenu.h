@@ -77,6 +77,8 @@ public:
     void forceStartAnimation();
     void enableTouch();
     void disableTouch();
+    /// Scrolls by `delta` points (up when positive) within the scroll range: the mouse wheel.
+    void scrollBy(float delta) { moveBy(delta); }
     void pelloryBannerPressed(engine::Ref* sender);
 
     // --- What tests and benchmarks look at ---------------------------------------------------
