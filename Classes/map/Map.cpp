@@ -18,6 +18,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
+#include "LaunchScene.h"
 #include "level/LevelEditor.h"
 #include "map/BoostArea.h"
 #include "map/EndLevelWindow.h"
@@ -80,17 +81,12 @@ engine::Scene* Map::scene() {
     return m_sharedScene;
 }
 
-void Map::destroyScene() {
-    if (!m_sharedScene) return;
-    engine::Scene* scene = m_sharedScene;
-    m_sharedScene = nullptr;
-    scene->removeAllChildren();
-    scene->release();
-}
+void Map::destroyScene() { General::destroySharedScene(m_sharedScene); }
 
 Map::Map() { m_sharedInstance = this; }
 
 Map::~Map() {
+    if (LevelEditor* level = LevelEditor::sharedInstance()) level->forgetResult(this);
     if (m_sharedInstance == this) m_sharedInstance = nullptr;
     GameData::setLifesRunOutHandler(nullptr);
 }
@@ -103,12 +99,12 @@ void Map::initGraphics() {
     GameData::init();
     GameData::setLifesRunOutHandler(&Map::startTimeAdd100Coins);
     const int stored = ObjCCalls::getLevelsCount();
-    m_unlockedLevels = std::clamp(stored, 1, kLevelCount);
-    if (m_unlockedLevels != stored) {
-        engine::log("Map: the stored level count %d is out of range; %d levels are unlocked", stored, m_unlockedLevels);
-        ObjCCalls::setLevelsCount(m_unlockedLevels);
+    const int unlocked = std::clamp(stored, 1, kLevelCount);
+    if (unlocked != stored) {
+        engine::log("Map: the stored level count %d is out of range; %d levels are unlocked", stored, unlocked);
+        ObjCCalls::setLevelsCount(unlocked);
     }
-    engine::log("unlockedLevelsCount = %d", m_unlockedLevels);
+    engine::log("unlockedLevelsCount = %d", unlocked);
     engine::log("MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!!");
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : kAtlases) frames.addSpriteFramesWithFile(atlas);
@@ -132,17 +128,17 @@ void Map::initGraphics() {
     m_refill = LivesRefill::create(this);
     addChild(m_refill);
 
-    m_levelEnd.computeTotal(m_unlockedLevels);
+    m_levelEnd.computeTotal(getUnlockedLevelsCount());
 
     m_rollMenu = RollMenu::create(this, this);
     if (m_rollMenu) {
         m_rollMenu->setPosition(0, 100);
         m_rollMenu->enableTouch();
-        const int last = std::clamp(ObjCCalls::getLastLevel(), 0, m_unlockedLevels - 1);
+        const int last = std::clamp(ObjCCalls::getLastLevel(), 0, getUnlockedLevelsCount() - 1);
         m_rollMenu->centreLevel(last, false);
     }
 
-    if (m_unlockedLevels == 1) {
+    if (getUnlockedLevelsCount() == 1) {
         engine::log("Map: openLevel.");
         openLevel(0, 0, 0, false);
     }
@@ -222,8 +218,8 @@ void Map::setLevelFileName(int levelNumber) {
 }
 
 void Map::openLevel(int index, float x, float y, bool sound) {
-    if (index < 0 || index >= m_unlockedLevels || index >= kLevelCount || m_levelLoading) return;
-    if (index + 1 == m_unlockedLevels && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
+    if (index < 0 || index >= getUnlockedLevelsCount() || index >= kLevelCount || m_levelLoading) return;
+    if (index + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     m_currentLevel = index;
     ObjCCalls::setLastLevel(index);
     setLevelFileName(index + 1);
@@ -244,7 +240,7 @@ void Map::loadLevel(float x, float y) {
     }
     m_levelOrigin = Point(x, y);
     m_levelLoading = true;
-    if (m_unlockedLevels == 1 && isLeavingTheLaunchScreen()) {
+    if (getUnlockedLevelsCount() == 1 && isLeavingTheLaunchScreen()) {
         ObjCCalls::showFlurry();
         loadLevelAfterDelay();
         return;
@@ -282,7 +278,7 @@ void Map::loadLevelAfterDelay() {
     }
     engine::log("Before open level");
     LevelEditor::scene();
-    LevelEditor::sharedInstance()->openLevel(document.get());
+    LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this);
     engine::log("After open level");
     engine::log("Start transition");
     engine::Director& director = engine::Director::getInstance();
@@ -313,6 +309,35 @@ void Map::abandonLoad() {
 
 // --- Coming back from a level ------------------------------------------------------------------------------
 
+void Map::levelWon(const Outcome& outcome) {
+    receiveDataFromLevel(outcome.fill, outcome.perfect, outcome.stars, outcome.score);
+    showAfterLevel();
+    levelComplete();
+}
+
+void Map::levelLost(const Outcome& outcome) {
+    receiveDataFromLevel(outcome.fill, outcome.perfect, 0, 0);
+    showAfterLevel();
+    levelFailed();
+}
+
+void Map::levelLeft(int) {
+    showAfterLevel();
+    menuPressed();
+}
+
+void Map::showAfterLevel() {
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionFade::create(kSceneFadeSeconds, scene(), engine::Color3B::white()));
+}
+
+void Map::levelMusicEnded() {
+    // The map's track comes back only where the map (or the splash, while a start level opens)
+    // is what the player sees by then.
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    if (running && (running == m_sharedScene || running == LaunchScene::getScene())) startMapMusic(this);
+}
+
 void Map::receiveDataFromLevel(float fill, bool perfect, int stars, int score) {
     Map* map = m_sharedInstance;
     if (!map) return;
@@ -322,7 +347,7 @@ void Map::receiveDataFromLevel(float fill, bool perfect, int stars, int score) {
 
 void Map::reportLevelEnd(const char* outcome) {
     if (!s_levelEndObserver) return;
-    s_levelEndObserver(LevelResult{m_currentLevel + 1, outcome, m_levelEnd.getLevelStars(), m_levelEnd.getLevelScore(),
+    s_levelEndObserver(LevelEndReport{m_currentLevel + 1, outcome, m_levelEnd.getLevelStars(), m_levelEnd.getLevelScore(),
                                    m_levelEnd.getLevelFill(), m_levelEnd.isLevelFull()});
 }
 
@@ -343,12 +368,15 @@ void Map::playLevelComplete() {
     runAction(Sequence::create(DelayTime::create(kEndWindowOpensAt), CallFunc::create([this, window] { openWindow(window); })));
     const int stars = m_levelEnd.getLevelStars();
     const float starsEnd = m_endLevelWindow->runStarAnimation(stars);
-    // Everything the level earned is booked here, in one go: score and total, the path's stars
-    // and the unlocked count.
-    m_levelEnd.bookScore(m_currentLevel, m_endLevelWindow.get());
-    if (m_rollMenu) m_rollMenu->levelComplete(m_currentLevel, stars, starsEnd + 0.5f);
+    {
+        // Everything the level earned reaches the store in one commit: its score, the path's
+        // stars and the unlocked count, so a kill keeps all of it or none.
+        ObjCCalls::Transaction booking;
+        m_levelEnd.bookScore(m_currentLevel, m_endLevelWindow.get());
+        if (m_rollMenu) m_rollMenu->levelComplete(m_currentLevel, stars, starsEnd + 0.5f);
+        if (stars > ObjCCalls::getLevelStars(m_currentLevel)) ObjCCalls::setStarsForLevel(stars, m_currentLevel);
+    }
     m_levelEnd.startDrain();
-    if (stars > ObjCCalls::getLevelStars(m_currentLevel)) ObjCCalls::setStarsForLevel(stars, m_currentLevel);
 }
 
 void Map::stopLevelCompleteActions() { m_levelEnd.stopLevelCompleteActions(); }
@@ -390,13 +418,13 @@ void Map::closeEndWindowAndStartPath() {
 void Map::nextButtonPressed(engine::Ref* sender) {
     if (!sender) LevelEditor::playTapSound();
     const int next = m_currentLevel + 1;  // index of the next level
-    if (next + 1 == m_unlockedLevels && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
+    if (next + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
         stopLevelCompleteActions();
         m_nextLevelPending = true;
         closeEndWindowAndStartPath();
         return;
     }
-    if (next >= m_unlockedLevels || next > kLastLevel || m_levelLoading) {
+    if (next >= getUnlockedLevelsCount() || next > kLastLevel || m_levelLoading) {
         closeEndWindowAndStartPath();
         return;
     }
@@ -408,7 +436,7 @@ void Map::nextButtonPressed(engine::Ref* sender) {
 }
 
 void Map::replayButtonPressed(engine::Ref*) {
-    if (m_currentLevel + 1 == m_unlockedLevels && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
+    if (m_currentLevel + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     LevelEditor::playTapSound();
     stopLevelCompleteActions();
     setLevelFileName(m_currentLevel + 1);
@@ -579,11 +607,10 @@ void Map::fadeInMusic(engine::Node* sender) {
 
 int Map::getCurrentLevelNumber() { return m_sharedInstance ? m_sharedInstance->m_currentLevel + 1 : 1; }
 
-int Map::getUnlockedLevelsCount() { return m_sharedInstance ? m_sharedInstance->m_unlockedLevels : ObjCCalls::getLevelsCount(); }
+int Map::getUnlockedLevelsCount() { return std::clamp(ObjCCalls::getLevelsCount(), 1, kLevelCount); }
 
 void Map::setUnlockedLevelsCount(int count) {
     count = std::clamp(count, 1, kLevelCount);
-    if (m_sharedInstance) m_sharedInstance->m_unlockedLevels = count;
     ObjCCalls::setLevelsCount(count);
     if (Host::get().isLoggedIn()) {
         Host::get().setMyScore(getTotalScore(), count);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "level/LevelResult.h"
 #include "map/LevelEndSequence.h"
 #include "map/LivesRefill.h"
 #include "map/MapFlask.h"
@@ -27,7 +28,7 @@ class TopBar;
 /// One layer in one scene, made on first use and kept for the whole run. The map keeps the
 /// operations the game names as its public face; its state lives in its parts (TopBar,
 /// LivesRefill, RollMenu and WaterLayer, WindowStack and the windows, LevelEndSequence).
-class Map : public engine::Layer, private RollMenu::Owner, private LivesRefill::Listener {
+class Map : public engine::Layer, public LevelResult, private RollMenu::Owner, private LivesRefill::Listener {
 public:
     static constexpr int kLevelCount = 327;
     /// Lives granted by each refill step.
@@ -36,7 +37,8 @@ public:
     static engine::Scene* scene();
     /// Null before the first scene() call.
     static Map* sharedInstance() { return m_sharedInstance; }
-    /// Drops the map scene and its layer (tests and tools rebuild it; the game never does).
+    /// Takes the scene down; the next scene() builds it afresh from the store. The director must
+    /// not be showing it.
     static void destroyScene();
 
     // --- Level flow ---------------------------------------------------------------------------
@@ -112,8 +114,14 @@ public:
     /// True while the map is the running scene and no level is loading.
     static bool mapIsVisible();
 
+    /// The level's end: the map books it, shows itself and decides what follows.
+    void levelWon(const Outcome& outcome) override;
+    void levelLost(const Outcome& outcome) override;
+    void levelLeft(int levelNumber) override;
+    void levelMusicEnded() override;
+
     /// How a level ended, for tools that watch play (the desktop host's report).
-    struct LevelResult {
+    struct LevelEndReport {
         int levelNumber;      // 1-based
         const char* outcome;  // "won", "failed" or "left"
         int stars;
@@ -121,7 +129,7 @@ public:
         float fill;
         bool perfect;
     };
-    using LevelEndObserver = void (*)(const LevelResult& result);
+    using LevelEndObserver = void (*)(const LevelEndReport& report);
     static void setLevelEndObserver(LevelEndObserver observer) { s_levelEndObserver = observer; }
 
     // --- What tests, tools and the host look at ------------------------------------------------
@@ -164,9 +172,11 @@ private:
     void playLevelComplete();
     void closeEndWindowAndStartPath();
     void setLevelFileName(int levelNumber);
+    /// Fades from the level to the map.
+    void showAfterLevel();
 
     // RollMenu::Owner
-    int unlockedLevels() const override { return m_unlockedLevels; }
+    int unlockedLevels() const override { return getUnlockedLevelsCount(); }
     void unlockLevels(int count) override { setUnlockedLevelsCount(count); }
     void openLevelFromPath(int index, const engine::Point& from) override { openLevel(index, from.x, from.y, true); }
     void showNoLifesFromPath() override;
@@ -194,7 +204,6 @@ private:
     WindowPtr<NoLifesWindow> m_noLifesWindow;
 
     int m_currentLevel = 0;
-    int m_unlockedLevels = 1;
     engine::Point m_levelOrigin;
     bool m_levelLoading = false;
     bool m_nextLevelPending = false;
