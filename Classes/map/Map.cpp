@@ -171,7 +171,7 @@ void Map::updateGraphicBeforeEnter() {
 void Map::onEnter() {
     updateGraphicBeforeEnter();
     Layer::onEnter();
-    Host::get().checkInternetConnection();
+    checkInternetConnection();
     startMapMusic(this);
     scheduleUpdate();
     if (GameData::getLifes() < 1) m_refill->scheduleTick();
@@ -562,8 +562,6 @@ void Map::initTimerAdd100Coins() {
 }
 
 void Map::checkTimeAdd100Coins() { m_refill->checkDeadline(); }
-
-void Map::checkInternetConnection() { Host::get().checkInternetConnection(); }
 
 void Map::refillCountdownShown(int secondsLeft) {
     char text[16];

@@ -96,8 +96,6 @@ public:
     static void startTimeAdd100Coins();
     static void initTimerAdd100Coins();
     void checkTimeAdd100Coins();
-    /// The host's connection check on coming back to the foreground.
-    static void checkInternetConnection();
 
     // --- Music ------------------------------------------------------------------------------------
     /// The map's music from silence: fades in (when music is on) on `sender`, which carries the
