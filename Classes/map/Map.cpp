@@ -30,6 +30,7 @@
 #include "nodes/TransitionFade.h"
 #include "resources/FileUtils.h"
 #include "resources/SpriteFrameCache.h"
+#include "social/FacebookController.h"
 #include "social/SocialBar.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -87,6 +88,7 @@ void Map::destroyScene() { General::destroySharedScene(m_sharedScene); }
 Map::Map() : m_socialBar(std::make_unique<SocialBar>(*this)) { m_sharedInstance = this; }
 
 Map::~Map() {
+    FacebookController::attach(nullptr, nullptr, nullptr);
     if (LevelEditor* level = LevelEditor::sharedInstance()) level->forgetResult(this);
     if (m_sharedInstance == this) m_sharedInstance = nullptr;
     GameData::setLifesRunOutHandler(nullptr);
@@ -138,6 +140,7 @@ void Map::initGraphics() {
         const int last = std::clamp(ObjCCalls::getLastLevel(), 0, getUnlockedLevelsCount() - 1);
         m_rollMenu->centreLevel(last, false);
     }
+    initFriends();
 
     if (getUnlockedLevelsCount() == 1) {
         engine::log("Map: openLevel.");
@@ -203,6 +206,7 @@ void Map::cleanAfterExit() {
         m_noLifesWindow->removeFromMap();
         m_noLifesWindow.reset();
     }
+    FacebookController::placeMyMarker(false, 0);
 }
 
 void Map::update(float dt) {
@@ -377,6 +381,8 @@ void Map::playLevelComplete() {
         if (m_rollMenu) m_rollMenu->levelComplete(m_currentLevel, stars, starsEnd + 0.5f);
         if (stars > ObjCCalls::getLevelStars(m_currentLevel)) ObjCCalls::setStarsForLevel(stars, m_currentLevel);
     }
+    FacebookController::setMyScoreAndLevel(getTotalScore(), getUnlockedLevelsCount(), true, starsEnd + 2.0f);
+    FacebookController::sortFBUsers();
     m_levelEnd.startDrain();
 }
 

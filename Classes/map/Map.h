@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ class SocialBar;
 namespace engine {
 class LayerColor;
 class Scene;
+class Texture2D;
 }  // namespace engine
 class EndLevelWindow;
 class MapWindow;
@@ -131,6 +133,13 @@ public:
     static void openLeaderboard();
     /// A rewarded video ended; true when it was watched to the end.
     static void completeRewardedVideoBoost(bool watched);
+    // --- Friends: the host's social answers, registered with MFacebook when the map is built ---
+    static void receiveFriendPhoto(const std::string& id, engine::Texture2D* photo, const std::string& name,
+                                   int score, int level, engine::Texture2D* bigPhoto);
+    static void sortFBUsers();
+    static void receiveMyFBID(std::uint64_t id);
+    static void receiveUserScore(const std::string& id, int score, int level);
+    static void loginSuccesfull();
     /// The social controls around the friends strip.
     SocialBar& getSocialBar() { return *m_socialBar; }
 
@@ -178,6 +187,8 @@ private:
 
     Map();
     void initGraphics();
+    /// The friends list with the player's placeholder, the host's callbacks, the silent login.
+    void initFriends();
     void updateGraphicBeforeEnter();
     void cleanAfterExit();
     void abandonLoad();

@@ -93,6 +93,7 @@ const OptionInfo kKnownOptions[] = {
     {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
     {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
     {"--clock-offset", Kind::Value},
+    {"--friends", Kind::Value}, {"--offline", Kind::Flag},
     {"--help", Kind::Flag},     {"-h", Kind::Flag},
 };
 
@@ -179,6 +180,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseLong(value, &offset) || offset < -3153600000L || offset > 3153600000L)
                 return fail("--clock-offset wants a whole number of seconds, not '" + value + "'");
             o.clockOffset = offset;
+        } else if (name == "--friends") {
+            if (value.empty()) return fail("--friends wants a file");
+            o.friendsFile = value;
+        } else if (name == "--offline") {
+            o.offline = true;
         } else {  // --help, -h
             o.help = true;
         }
@@ -206,10 +212,14 @@ std::string usageText() {
            "  --autoplay           play the level by itself\n"
            "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
            "  --clock-offset S     run the game's wall clock S seconds ahead (negative: behind)\n"
+           "  --friends FILE       stand in for the social network: log in as the player of FILE\n"
+           "                       with its friends (format: host/desktop/FriendsFile.h)\n"
+           "  --offline            the connection check fails (no social network either)\n"
            "  --help               this text\n"
            "\n"
            "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
-           "window quits. Losing the window's focus sends the game to the background.\n";
+           "window quits. Losing the window's focus sends the game to the background.\n"
+           "Shares, invites and the leaderboard are logged (\"Host: ...\"), not sent.\n";
 }
 
 }  // namespace desktop

@@ -48,6 +48,10 @@ struct Options {
     std::string reportFile;
     /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.
     long long clockOffset = 0;
+    /// The social service's stand-in: the player's id and the friends (see FriendsFile.h).
+    std::string friendsFile;
+    /// The connection check fails (and so the social service cannot be reached).
+    bool offline = false;
     bool help = false;
 };
 

@@ -16,6 +16,9 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import javax.imageio.ImageIO;
+import javax.xml.parsers.DocumentBuilderFactory;
+import org.w3c.dom.Element;
+import org.w3c.dom.NodeList;
 
 /**
  * Loads libkelvane.so into this JVM and plays the host activity: paths, surface, frames, touches,
@@ -61,15 +64,15 @@ public final class JniBridgeTest {
         System.exit(1);
     }
 
-    private void run(Path scratch, String[] resources) throws IOException {
-        HostActivity.texts.put("LANGUAGE_ISO", "EN");
-        HostActivity.texts.put("ME", "Me");
+    private void run(Path scratch, String[] resources) throws Exception {
+        loadTexts(resources);
         answersBeforeTheGame();
         start(scratch, resources);
         playLevelOne();
         surfaceRecreated();
         friendIds();
         friendPhotos();
+        loginWithThreeFriends();
         servicesAndNetwork();
         touchesFromTheHost();
         backgroundAndForeground();
@@ -149,12 +152,43 @@ public final class JniBridgeTest {
             String log = readLog();
             boolean refused = log.contains("Social id from the host is not a number");
             check(refused == c[1].equals("bad"), "id \"" + c[0] + "\" is " + (c[1].equals("bad") ? "refused" : "taken"));
+            check(Calls.sinceLastLook().contains("getScores"), "the map asks for scores once the id came: " + c[0]);
         }
         HostActivity.nativeReceiveMyFBID(null);
         check(readLog().contains("Social id from the host is not a number"), "a null id is refused");
         HostActivity.nativeReceiveUserScore(null, 5, 5);
         HostActivity.nativeReceiveUserScore("12ab", 5, 5);
-        readLog();
+        expectLine(readLog(), "Map: score for no usable id; ignored");
+        HostActivity.nativeReceiveFriendPhoto("-1", null, "Nobody", 5, 5, null);
+        expectLine(readLog(), "Map: friend photo for no usable id; ignored");
+        Calls.sinceLastLook();
+    }
+
+    /** The host logs the player in and sends the player's id, three friends with photos, scores. */
+    private void loginWithThreeFriends() throws IOException {
+        HostActivity.loggedIn = true;
+        byte[] photo = png(68, 68);
+        HostActivity.nativeLoginSuccessful();
+        HostActivity.nativeReceiveMyFBID("1001");
+        HostActivity.nativeReceiveFriendPhoto("2002", photo, "Ann", 850, 12, photo);
+        HostActivity.nativeReceiveFriendPhoto("2003", photo, "Boris", 400, 12, photo);
+        HostActivity.nativeReceiveFriendPhoto("2004", photo, "Chloe", 1200, 3, null);
+        HostActivity.nativeReceiveFriendPhoto("1001", photo, "Me on the network", 0, 0, photo);
+        HostActivity.nativeReceiveUserScore("2002", 900, 13);
+        HostActivity.nativeReceiveUserScore("1001", 99999, 300);  // the player's own: ignored
+        HostActivity.nativeSortFBUsers();
+        runFor(1.0);
+        List<String> login = Calls.sinceLastLook();
+        printCalls("login with three friends", login);
+        check(indexOf(login, "getScores") >= 0, "the player's id makes the map ask for the scores");
+        check(login.contains("setMyScore(20,2)"), "the host's card for the player is answered with local progress");
+        check(!login.contains("getMyFBID"), "with the id known the sort asks for no id");
+        String log = readLog();
+        check(!log.contains("refused"), "three good photos are taken");
+        expectLine(log, "Map: Login successful.");
+        expectLine(log, "Map: sortFBUsers.");
+        expectLine(log, "FacebookController::sortFBUsers()");
+        HostActivity.loggedIn = false;
     }
 
     /** Photos: 68 x 68 PNG files of at most 9248 bytes; anything else refused with a log line. */
@@ -202,9 +236,14 @@ public final class JniBridgeTest {
         check(calls.equals(List.of("K.updateTopScoreLeaderboard(2)", "K.updateTopScoreLeaderboard(2)",
                 "checkInternetConnection")), "games-service sign-in and network change: " + calls);
         HostActivity.nativeInternetStateChanged(true);
+        HostActivity.nativeInternetStateChanged(true);  // no news: logged once
         HostActivity.nativeInternetStateChanged(false);
+        String states = readLog();
+        check(Arrays.stream(states.split("\n")).filter("connected"::equals).count() == 1, "\"connected\" logged once");
+        expectLine(states, "disconnected");
         HostActivity.nativeRewardSuccessfully();
         HostActivity.nativeRewardFailed();
+        runFor(0.1);
         String log = readLog();
         expectLine(log, "Map: rewarded video watched; no boost window to reward");
         expectLine(log, "Map: rewarded video failed; no boost window to reward");
@@ -246,6 +285,22 @@ public final class JniBridgeTest {
     }
 
     // --- Helpers ---------------------------------------------------------------------------------
+
+    /** The English texts the game ships, as a phone's host would give them. */
+    private static void loadTexts(String[] resources) throws Exception {
+        for (String folder : resources) {
+            Path file = Path.of(folder, "strings", "en.xml");
+            if (!Files.exists(file)) continue;
+            NodeList entries = DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(file.toFile())
+                    .getElementsByTagName("string");
+            for (int i = 0; i < entries.getLength(); ++i) {
+                Element entry = (Element) entries.item(i);
+                HostActivity.texts.put(entry.getAttribute("key"), entry.getTextContent());
+            }
+            return;
+        }
+        throw new IOException("no strings/en.xml in the resource folders");
+    }
 
     private void runFor(double duration) {
         runUntil(seconds + duration);
