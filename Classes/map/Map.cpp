@@ -118,7 +118,7 @@ void Map::openLevel(int index, float x, float y, bool sound) {
     if (index < 0 || index >= getUnlockedLevelsCount() || index >= kLevelCount || m_levelLoading) return;
     m_currentLevel = index;
     ObjCCalls::setLastLevel(index);
-    char name[20];
+    char name[24];
     std::snprintf(name, sizeof name, "Level_%03d.xml", index + 1);
     m_levelFileName = name;
     if (sound) LevelEditor::playTapSound();

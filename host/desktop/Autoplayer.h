@@ -1,8 +1,8 @@
 #pragma once
 
-/// A simple player for unattended runs: whenever the tower in the level scene stands calm, it taps
-/// one blue block (the highest, as the one least likely to bring a red block down) or else a
-/// green one, level after level. It taps like a finger: down on one frame, up on the next.
+/// A simple player for unattended runs: whenever the level says it waits for a tap (play running,
+/// no trail flying, the tower calm), it taps one blue block (the highest, as the one least likely
+/// to bring a red block down) or else a green one, level after level. It taps like a finger: down on one frame, up on the next.
 class Autoplayer {
 public:
     /// Call once per frame, before the director's frame. True when it touched the screen.
