@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential clang cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev libpugixml-dev libsqlite3-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev libegl-dev

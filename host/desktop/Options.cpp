@@ -92,6 +92,7 @@ const OptionInfo kKnownOptions[] = {
     {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
     {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
     {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
+    {"--clock-offset", Kind::Value},
     {"--help", Kind::Flag},     {"-h", Kind::Flag},
 };
 
@@ -172,6 +173,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (name == "--report") {
             o.reportFile = value;
+        } else if (name == "--clock-offset") {
+            long offset = 0;
+            // A century either way is more than any refill wait.
+            if (!parseLong(value, &offset) || offset < -3153600000L || offset > 3153600000L)
+                return fail("--clock-offset wants a whole number of seconds, not '" + value + "'");
+            o.clockOffset = offset;
         } else {  // --help, -h
             o.help = true;
         }
@@ -198,6 +205,7 @@ std::string usageText() {
            "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
            "  --autoplay           play the level by itself\n"
            "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
+           "  --clock-offset S     run the game's wall clock S seconds ahead (negative: behind)\n"
            "  --help               this text\n"
            "\n"
            "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
