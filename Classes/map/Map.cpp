@@ -222,13 +222,7 @@ void Map::openLevel(int index, float x, float y, bool sound) {
     if (index + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     m_currentLevel = index;
     ObjCCalls::setLastLevel(index);
-<<<<<<< HEAD
-    char name[24];
-    std::snprintf(name, sizeof name, "Level_%03d.xml", index + 1);
-    m_levelFileName = name;
-=======
     setLevelFileName(index + 1);
->>>>>>> main
     if (sound) LevelEditor::playTapSound();
     loadLevel(x, y);
 }
