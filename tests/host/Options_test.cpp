@@ -61,11 +61,23 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.reportFile, "r.jsonl");
 }
 
-TEST(OptionsTest, HelpWinsOverEverythingElse) {
+TEST(OptionsTest, HelpAndVersionStopTheRunWithTheirText) {
     for (const char* help : {"--help", "-h"}) {
-        EXPECT_EQ(parseOptions({"--headless", help}).status, ParsedOptions::Status::Help) << help;
+        const ParsedOptions parsed = parseOptions({"--headless", help});
+        EXPECT_EQ(parsed.status, ParsedOptions::Status::Exit) << help;
+        EXPECT_NE(parsed.message.find("--dump-scene PATH@T"), std::string::npos) << parsed.message;
     }
-    EXPECT_NE(desktop::usageText().find("--dump-scene PATH@T"), std::string::npos);
+    const ParsedOptions version = parseOptions({"--version"});
+    EXPECT_EQ(version.status, ParsedOptions::Status::Exit);
+    EXPECT_EQ(version.message.rfind("kelvane ", 0), 0u) << version.message;
+}
+
+TEST(OptionsTest, VerboseAndALastValueThatWins) {
+    const ParsedOptions parsed = parseOptions({"--verbose", "--level", "3", "--level=5", "--taps", "1,2@0"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    EXPECT_TRUE(parsed.options.verbose);
+    EXPECT_EQ(parsed.options.level, 5);
+    EXPECT_EQ(parsed.options.taps.size(), 1u);
 }
 
 TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
@@ -107,7 +119,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
         {{"--taps", "1,2@-1"}, "--taps"},
         {{"--taps", "1,2@1;x,2@1"}, "--taps"},
         {{"--profile", ""}, "--profile"},
-        {{"--headless=yes"}, "--headless"},
+        {{"--headless=yes"}, "headless"},
+        {{"--screenshot", "a.png@1", "b.png@2"}, "b.png@2"},  // one value an option
     };
     for (const Case& c : cases) {
         std::string line;
