@@ -159,6 +159,14 @@ void declareOptions(CLI::App& app, Options& o) {
     app.add_flag("--autoplay", o.autoplay, "play the level by itself");
     app.add_option("--report", o.reportFile, "one JSON line per level end (outcome, stars, score, ...)")
         ->type_name("FILE");
+    withValue(app, "--clock-offset", "S", "run the game's wall clock S seconds ahead (negative: behind)",
+              [&o](const std::string& value) {
+        long offset = 0;
+        // A century either way is more than any refill wait.
+        if (!parseLong(value, &offset) || offset < -3153600000L || offset > 3153600000L)
+            refuse("--clock-offset", "wants a whole number of seconds, not '" + value + "'");
+        o.clockOffset = offset;
+    });
     app.footer(
         "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
         "window quits. Losing the window's focus sends the game to the background.");

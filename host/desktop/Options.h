@@ -48,6 +48,8 @@ struct Options {
     bool autoplay = false;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
+    /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.
+    long long clockOffset = 0;
 };
 
 /// What the command line asked for. `message` is what to print when the program stops here:
