@@ -1,5 +1,6 @@
 #include "social/FacebookController.h"
 
+#include "General/GameSprites.h"
 #include "General/General.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -140,7 +141,7 @@ void FacebookController::addFBUser(std::uint64_t userID, engine::Texture2D* phot
         self->m_users.pushBack(user);
         if (!self->m_tableView) self->makeTableView();
         if (self->m_users.size() > 2 && !self->m_arrow && self->m_map) {
-            self->m_arrow = engine::Sprite::createWithSpriteFrameName("facebook_arrow.png");
+            self->m_arrow = GameSprites::frame("facebook_arrow.png");
             self->m_arrow->retain();
             self->m_arrow->setPosition(engine::Point(General::windowSize.width - 19.0f, 49.0f));
             self->m_map->addChild(self->m_arrow);

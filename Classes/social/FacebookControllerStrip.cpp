@@ -2,6 +2,7 @@
 // list order, and an invite cell at the end while the player is logged in.
 #include <cstdio>
 
+#include "General/GameSprites.h"
 #include "General/General.h"
 #include "General/LabelTTF.h"
 #include "General/TouchableSprite.h"
@@ -28,7 +29,7 @@ constexpr float kIconFadeSeconds = 0.3f;
 
 engine::Sprite* makeCardPhoto(engine::Texture2D* bigPhoto) {
     engine::Sprite* photo = bigPhoto ? engine::Sprite::createWithTexture(bigPhoto)
-                                     : engine::Sprite::createWithSpriteFrameName("window_unlock_avatar.png");
+                                     : GameSprites::frame("window_unlock_avatar.png");
     const float width = photo->getContentSize().width;
     if (width > 0) photo->setScale(kCardPhotoWidth / width);
     photo->setPosition(engine::Point(36, 31));
@@ -86,7 +87,7 @@ engine::TableViewCell* FacebookController::tableCellAtIndex(engine::TableView* t
         invite->setPosition(engine::Point(inviteSize.width / 2, inviteSize.height / 2 - 5));
         cell->addChild(invite);
 
-        engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("facebook_plashka_avatar.png");
+        engine::Sprite* plate = GameSprites::frame("facebook_plashka_avatar.png");
         plate->setAnchorPoint(engine::Point(0, 0));
         plate->setPosition(engine::Point(0, -5));
         plate->setTag(kCardPlateTag);

@@ -1,5 +1,6 @@
 #include "social/FacebookUser.h"
 
+#include "General/GameSprites.h"
 #include "nodes/Sprite.h"
 #include "resources/Texture2D.h"
 
@@ -19,7 +20,7 @@ FacebookUser* FacebookUser::create(std::uint64_t userID, engine::Texture2D* phot
     user->setName(name);
     user->m_photo = makePhoto(photo);
     user->addChild(user->m_photo, 3);
-    user->m_ring = engine::Sprite::createWithSpriteFrameName(kRingFrame);
+    user->m_ring = GameSprites::frame(kRingFrame);
     user->m_ring->setPosition(engine::Point());
     user->addChild(user->m_ring, 4);
     return user;
@@ -31,7 +32,7 @@ FacebookUser::~FacebookUser() {
 
 engine::Sprite* FacebookUser::makePhoto(engine::Texture2D* photo) {
     engine::Sprite* sprite = photo ? engine::Sprite::createWithTexture(photo)
-                                   : engine::Sprite::createWithSpriteFrameName(kDefaultAvatarFrame);
+                                   : GameSprites::frame(kDefaultAvatarFrame);
     sprite->setPosition(engine::Point());
     sprite->setScale(1.0f);
     const float width = sprite->getBoundingBox().size.width;
@@ -53,7 +54,7 @@ void FacebookUser::setPhotoWithTexture(engine::Texture2D* photo) {
     m_photo = makePhoto(photo);
     addChild(m_photo, 0);
     if (!m_ring) {
-        m_ring = engine::Sprite::createWithSpriteFrameName(kRingFrame);
+        m_ring = GameSprites::frame(kRingFrame);
         m_ring->setPosition(engine::Point());
         addChild(m_ring, 1);
     }

@@ -51,7 +51,9 @@ void Map::initFriends() {
     facebook->setSortFBUsersCallback(&Map::sortFBUsers);
     FacebookController::create();
     RollMenu* path = getRollMenu();
-    FacebookController::attach(this, path, [path](int levelIndex) { return path->getPointForLevel(levelIndex); });
+    FacebookController::PathPoint pointForLevel;
+    if (path) pointForLevel = [path](int levelIndex) { return path->getPointForLevel(levelIndex); };
+    FacebookController::attach(this, path, pointForLevel);
     FacebookController::addFBUser(0, nullptr, Localization::getString("ME").c_str(), getTotalScore(),
                                   getUnlockedLevelsCount(), nullptr);
     facebook->setLoginSuccessfulCallback(&Map::loginSuccesfull);
