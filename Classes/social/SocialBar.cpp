@@ -97,7 +97,7 @@ void SocialBar::build() {
 TouchableSprite* SocialBar::makeConnectButton(engine::Node* parent, int zOrder) {
     TouchableSprite* button = TouchableSprite::createWithFrame("window_unlock_invite_butt_off.png", kConnectButtonTag,
                                                                0, 0, false, true, 0, true);
-    button->setLitTexture("window_unlock_invite_butt_on.png");
+    button->setLitFileTexture("window_unlock_invite_butt_on.png");
     button->setIsButton(true);
     button->setEndedAction(&m_map, selector(&Map::loginFacebookPressed), nullptr);
     const engine::Size size = button->getContentSize();
