@@ -103,7 +103,8 @@ public:
     void printMixPower();
     /// Toggles the info window, over the shop if it is open.
     void infoPowersPressed(engine::Ref* sender);
-    /// Closes the window given as sender (the info window, or another small window).
+    /// Closes the window given as sender: the info window, or the free-boost, rate, connect or
+    /// maker window (which also lift the dim layer and give the path its touch back).
     void closeInfoWindow(engine::Ref* sender);
     // The boost comes with its own windows; until then it says so.
     void addCoinPressed(engine::Ref* sender);
@@ -174,8 +175,6 @@ public:
     void goToMorvek(engine::Ref* sender);
     /// `sender` is the title's index (an Integer).
     void appPressed(engine::Ref* sender);
-    /// The close button of the connect and maker windows; `window` is the window.
-    void closeInfoWindow(engine::Ref* window);
     /// The social controls around the friends strip.
     SocialBar& getSocialBar() { return *m_socialBar; }
 
