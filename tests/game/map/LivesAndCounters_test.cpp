@@ -79,3 +79,15 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     stepSeconds(1);
     EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));
 }
+
+TEST_F(MapTest, NoLivesAndNoDeadlineStartsTheWaitOnceAndKeepsIt) {
+    writeProfile(3);
+    ObjCCalls::setLifesCount(0);  // no deadline stored
+    showMap();
+    EXPECT_EQ(ObjCCalls::getAddLifesDeadline(0), kNow + 60);
+    engine::Director::getInstance().end();
+    Map::destroyScene();
+    WallClock::setFixedNow(kNow + 61);
+    showMap();
+    EXPECT_EQ(GameData::getLifes(), 5) << "the next start after the wait grants";
+}
