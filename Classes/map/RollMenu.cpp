@@ -378,6 +378,18 @@ void RollMenu::showSlicesAround(int s) {
     m_waterLayer->setPicturesVisible(water);
     if (m_bannerOverlay) m_bannerOverlay->setVisible(near(kBannerSlice));
     if (m_bannerButton) m_bannerButton->setVisible(near(kBannerSlice));
+    // Balls, glows and stars far away are left out of their batches' quads. Only what was hidden
+    // here is shown again: a sprite hidden by its own animation keeps waiting for its show step.
+    for (engine::Node* node : m_culled) node->setVisible(true);
+    m_culled.clear();
+    for (engine::SpriteBatchNode* batch : {m_ballBatch, m_glowBatch, m_waterLayer->getBallBatch(), m_waterLayer->getGlowBatch()}) {
+        for (engine::Node* sprite : batch->getChildren()) {
+            // A glow's corner lies 40 below its ball's; the slice of the ball is what counts.
+            if (!sprite->engine::Node::isVisible() || near(layout::sliceAt(std::max(sprite->getPositionY() + 40, 0.0f)))) continue;
+            sprite->setVisible(false);
+            m_culled.pushBack(sprite);
+        }
+    }
 }
 
 int RollMenu::getLoadedSliceCount() const { return int(m_sliceImages->getChildrenCount()); }

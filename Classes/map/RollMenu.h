@@ -154,6 +154,7 @@ private:
     TouchableSprite* m_bannerButton = nullptr;
     engine::Node* m_bannerOverlay = nullptr;
     std::vector<engine::Node*> m_waterOverlays;
+    engine::Vector<engine::Node*> m_culled;  // batch sprites hidden because they lie far from the view
     std::vector<engine::Sprite*> m_balls;  // by level index; children of the batches
     std::vector<engine::Sprite*> m_glows;
     std::vector<engine::Node*> m_numberLabels;  // live labels by level index, null when drawn
