@@ -1,3 +1,4 @@
+#include "AppDelegate.h"
 #include "game/map/MapTestFixture.h"
 #include "map/CountUp.h"
 #include "map/LivesRefill.h"
@@ -90,4 +91,17 @@ TEST_F(MapTest, NoLivesAndNoDeadlineStartsTheWaitOnceAndKeepsIt) {
     WallClock::setFixedNow(kNow + 61);
     showMap();
     EXPECT_EQ(GameData::getLifes(), 5) << "the next start after the wait grants";
+}
+
+TEST_F(MapTest, ComingBackFromTheBackgroundAfterTheDeadlineGrantsOneBatch) {
+    writeProfile(3);
+    ObjCCalls::setLifesCount(0);
+    ObjCCalls::setAddLifesDeadline(int(kNow + 60));
+    showMap();
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    WallClock::setFixedNow(kNow + 3600);  // an hour away: still one batch
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(GameData::getLifes(), 5);
+    EXPECT_EQ(ObjCCalls::getTimeAddLifes(), 1);
 }

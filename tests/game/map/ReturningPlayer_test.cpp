@@ -1,6 +1,7 @@
 #include "General/TouchableSprite.h"
 #include "game/map/MapTestFixture.h"
 #include "level/LevelEditor.h"
+#include "level/PauseMenu.h"
 #include "level/PhysicSprite.h"
 #include "map/NoLifesWindow.h"
 
@@ -78,9 +79,9 @@ TEST_F(MapTest, AReturningPlayerScrollsToALevelFailsItAndLeavesOneThroughThePaus
     ASSERT_EQ(director.getRunningScene(), LevelEditor::getScene());
     stepSeconds(1.0f);
     LevelEditor* level = LevelEditor::sharedInstance();
-    tap(level->getPauseButton()->getPosition());
+    tap(level->pauseMenu().getPauseButton()->getPosition());
     stepSeconds(0.5f);
-    tap(level->getMenuButton()->convertToWorldSpaceAR(engine::Point()));
+    tap(level->pauseMenu().getMenuButton()->convertToWorldSpaceAR(engine::Point()));
     stepSeconds(2);
     ASSERT_EQ(director.getRunningScene(), Map::scene());
     EXPECT_TRUE(Map::mapIsVisible());
