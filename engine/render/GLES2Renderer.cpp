@@ -35,11 +35,12 @@ GLES2Renderer::GLES2Renderer() {
 
 GLES2Renderer::~GLES2Renderer() {
     const bool live = hasContext();
-    for (auto& [name, texture] : m_uploaded) {
-        texture->setGLName(0);
+    for (auto& [name, uploaded] : m_uploaded) {
+        uploaded.texture->setGLName(0);
         if (live) glDeleteTextures(1, &name);
     }
     m_uploaded.clear();
+    m_textureBytes = 0;
     if (live) {
         for (auto& [texture, framebuffer] : m_framebuffers) glDeleteFramebuffers(1, &framebuffer);
         if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
@@ -62,8 +63,9 @@ void GLES2Renderer::createBuffers() {
 void GLES2Renderer::recoverFromContextLoss() {
     GLContext* context = GLContext::current();
     if (!context) return;
-    for (auto& [name, texture] : m_uploaded) texture->setGLName(0);
+    for (auto& [name, uploaded] : m_uploaded) uploaded.texture->setGLName(0);
     m_uploaded.clear();
+    m_textureBytes = 0;
     m_framebuffers.clear();
     // The old programs' names died with their context; the new serial keeps them from being freed.
     m_programs.clear();
@@ -81,7 +83,11 @@ bool GLES2Renderer::hasContext() const {
 
 void GLES2Renderer::onTextureDeleted(unsigned glName) {
     GLES2Renderer* self = g_active;
-    if (!self || self->m_uploaded.erase(glName) == 0) return;
+    if (!self) return;
+    auto uploaded = self->m_uploaded.find(glName);
+    if (uploaded == self->m_uploaded.end()) return;
+    self->m_textureBytes -= uploaded->second.bytes;
+    self->m_uploaded.erase(uploaded);
     if (!self->hasContext()) return;
     auto framebuffer = self->m_framebuffers.find(glName);
     if (framebuffer != self->m_framebuffers.end()) {
@@ -97,8 +103,13 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
     if (name == 0) {
         glGenTextures(1, &name);
         texture->setGLName(name);
-        m_uploaded[name] = texture;
+        m_uploaded[name] = Uploaded{texture, 0};
     }
+    Uploaded& uploaded = m_uploaded[name];
+    uploaded.texture = texture;
+    m_textureBytes -= uploaded.bytes;
+    uploaded.bytes = std::size_t(width) * std::size_t(height) * 4;
+    m_textureBytes += uploaded.bytes;
     m_state.bindTexture2D(0, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

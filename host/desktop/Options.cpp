@@ -92,7 +92,8 @@ const OptionInfo kKnownOptions[] = {
     {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
     {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
     {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
-    {"--help", Kind::Flag},     {"-h", Kind::Flag},
+    {"--stats", Kind::Value},   {"--stats-timing", Kind::Flag}, {"--seed", Kind::Value},
+    {"--until-level", Kind::Value}, {"--help", Kind::Flag},   {"-h", Kind::Flag},
 };
 
 ParsedOptions fail(std::string message) {
@@ -172,6 +173,22 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (name == "--report") {
             o.reportFile = value;
+        } else if (name == "--stats") {
+            if (value.empty()) return fail("--stats wants a file");
+            o.statsFile = value;
+        } else if (name == "--stats-timing") {
+            o.statsTiming = true;
+        } else if (name == "--seed") {
+            long seed = 0;
+            if (!parseLong(value, &seed) || seed < 0)
+                return fail("--seed wants a whole number from 0, not '" + value + "'");
+            o.seeded = true;
+            o.seed = static_cast<unsigned long long>(seed);
+        } else if (name == "--until-level") {
+            long level = 0;
+            if (!parseLong(value, &level) || level < 1 || level > INT_MAX)
+                return fail("--until-level wants a level number from 1, not '" + value + "'");
+            o.untilLevel = static_cast<int>(level);
         } else {  // --help, -h
             o.help = true;
         }
@@ -198,6 +215,13 @@ std::string usageText() {
            "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
            "  --autoplay           play the level by itself\n"
            "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
+           "  --stats FILE         one JSON line per frame (scene, draw calls, vertices, texture\n"
+           "                       binds, decoded texture bytes)\n"
+           "  --stats-timing       the stats lines also carry the CPU of update and draw (ms)\n"
+           "                       and the resident memory (KiB), which differ run to run\n"
+           "  --seed N             seed every random draw; with --fixed-dt and the same taps a\n"
+           "                       run repeats byte for byte (default: seeded from the clock)\n"
+           "  --until-level N      quit when the game moves on past level N\n"
            "  --help               this text\n"
            "\n"
            "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"

@@ -23,7 +23,16 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_include)
+// The death callback lives in the sanitizer runtime: only a sanitized build links it (a Release
+// build finds the header but not the library).
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVANE_SANITIZED 1
+#endif
+#endif
+#if defined(KELVANE_SANITIZED) && defined(__has_include)
 #if __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
 #define KELVANE_HAVE_DEATH_CALLBACK 1
