@@ -28,6 +28,8 @@ for program in "$binary" "$report"; do
 done
 mkdir -p "$out"
 rm -f "$out"/chunk-*.jsonl "$out"/chunk-*.report "$out"/chunk-*.log
+# One Mesa rasteriser thread per game: six games at once must not flood the machine with threads.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 pin=()
 [ -n "${PLAY_STATS_CPUS:-}" ] && pin=(taskset -c "$PLAY_STATS_CPUS")
 
