@@ -8,7 +8,10 @@
 #
 # Usage: bench/play_stats.sh [OUT_DIR] [FIRST] [LAST]
 #   KELVANE_BUILD (default build-rel, a Release build), PLAY_STATS_JOBS (default 6, at most 6),
-#   PLAY_STATS_CPUS (a taskset list to pin the game processes to, e.g. 8-13).
+#   PLAY_STATS_CPUS (a taskset list to pin the game processes to, e.g. 8-13), PLAY_STATS_FRAME
+#   (default 320x568: the design screen at half size; draw calls, vertices, binds and textures do
+#   not depend on it, and Mesa fills a quarter of the pixels, so the whole set runs four times as
+#   fast; the CPU figures are then those of a small screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-play-stats}
@@ -16,6 +19,7 @@ first=${2:-1}
 last=${3:-327}
 build=${KELVANE_BUILD:-build-rel}
 jobs=${PLAY_STATS_JOBS:-6}
+frame=${PLAY_STATS_FRAME:-320x568}
 (( jobs > 6 )) && jobs=6
 (( jobs < 1 )) && jobs=1
 binary=$build/host/desktop/kelvane
@@ -35,7 +39,7 @@ pin=()
 
 count=$(( last - first + 1 ))
 per=$(( (count + jobs - 1) / jobs ))
-echo "play_stats: levels $first-$last in chunks of $per, $jobs processes; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "play_stats: levels $first-$last in chunks of $per, $jobs processes, frame $frame; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
 pids=()
 for (( from = first; from <= last; from += per )); do
@@ -44,7 +48,7 @@ for (( from = first; from <= last; from += per )); do
   # About 40 s of game time a level is far more than autoplay needs; a chunk that stalls (a level
   # lost for good) ends there instead of running on.
   seconds=$(( (to - from + 1) * 40 + 10 ))
-  "${pin[@]}" "$binary" --headless --fixed-dt --fresh --profile "$profile" --seed 1 --autoplay \
+  "${pin[@]}" "$binary" --headless --frame "$frame" --fixed-dt --fresh --profile "$profile" --seed 1 --autoplay \
     --level "$from" --until-level "$to" --seconds "$seconds" \
     --stats "$out/chunk-$from.jsonl" --stats-timing --report "$out/chunk-$from.report" \
     >"$out/chunk-$from.log" 2>&1 &
