@@ -11,6 +11,7 @@
 #include "AppDelegate.h"
 #include "DesktopHost.h"
 #include "LaunchScene.h"
+#include "General/GameRandom.h"
 #include "General/Host.h"
 #include "Profile.h"
 #include "SceneDump.h"
@@ -153,6 +154,8 @@ bool DesktopApp::start() {
     engine::Director& director = engine::Director::getInstance();
     director.setFrameDrawer([this](engine::Scene& scene) { drawFrame(scene); });
     if (!AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight)) return false;
+    // The launch seeded everything from the clock; a seeded run replaces that before the first frame.
+    if (m_options.seeded) GameRandom::seed(m_options.seed);
     return true;
 }
 
