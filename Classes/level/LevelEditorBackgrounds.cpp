@@ -10,6 +10,7 @@
 #include "level/LevelEditor.h"
 #include "map/Map.h"
 #include "nodes/ParticleSystemQuad.h"
+#include "resources/TexturePreloader.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ void LevelEditor::initBackgrounds() {
     char file[24];
     std::snprintf(file, sizeof file, "backgr%d.jpg", nextBackgroundPicture(levelNumber));
     m_backgroundFile = file;
+    // Decoded by a worker while the level fades in, so its first frame does not wait for the JPEG.
+    engine::TexturePreloader::getInstance().preloadImages({file});
     m_background = GameSprites::file(file);
     m_background->setPosition(cx, cy);
     addChild(m_background, -2);

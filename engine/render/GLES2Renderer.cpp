@@ -6,6 +6,7 @@
 #include "platform/GLContext.h"
 #include "resources/Image.h"
 #include "resources/Texture2D.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 namespace {
@@ -135,7 +136,9 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
         return true;
     }
     Image image;
-    if (!image.initWithFile(texture->getPath())) {
+    // Pixels a worker decoded ahead are used as they are; otherwise (or when it failed, so that
+    // the reason is logged here) the file is decoded now.
+    if (!TexturePreloader::getInstance().take(texture, &image) && !image.initWithFile(texture->getPath())) {
         texture->setBroken(true);
         return false;
     }
@@ -148,6 +151,16 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
     texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
     return true;
+}
+
+void GLES2Renderer::uploadPreloaded() {
+    if (!hasContext()) return;
+    TexturePreloader::getInstance().takeReady([this](Texture2D* texture, Image& image) {
+        if (texture->getGLName() != 0 || texture->isBroken()) return;
+        if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) return;  // logged on first draw
+        uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
+        texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+    });
 }
 
 void GLES2Renderer::updateTexture(Texture2D* texture, const Image& image) {

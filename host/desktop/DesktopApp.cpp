@@ -406,6 +406,7 @@ bool DesktopApp::step() {
     if (!m_context || director.isEnded()) return false;
     if (m_windowed && !pollEvents()) return false;
     if (m_background) return true;  // pollEvents waited for the window
+    m_renderer->uploadPreloaded();
 
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "resources/Image.h"
+
+namespace engine {
+
+class Texture2D;
+
+/// Decodes image files on a worker thread ahead of their first draw, so that a frame the player
+/// sees does not stop for PNG or JPEG decoding. Only pixels are made off the main thread: the
+/// renderer takes a decoded image when it uploads the texture (GL stays on the main thread), and
+/// uploads whatever is ready at the start of each frame.
+///
+/// A texture waiting here is retained until its pixels are taken. Everything else is the main
+/// thread's: the worker sees only file paths.
+class TexturePreloader {
+public:
+    static TexturePreloader& getInstance();
+    ~TexturePreloader();
+
+    /// Queues `texture`'s file for decoding (nothing for a texture made in memory, one already
+    /// uploaded or already queued).
+    void preload(Texture2D* texture);
+    /// Queues the texture of every image file named (resolved through the texture cache).
+    void preloadImages(const std::vector<std::string>& names);
+
+    /// When `texture` is queued: waits for its decoding if it is under way or not started (no file
+    /// is decoded twice), moves the pixels into `image` and forgets the texture. False when the
+    /// texture is not queued or its decoding failed (the caller decodes it and logs why).
+    bool take(Texture2D* texture, Image* image);
+    /// The queued textures whose pixels are ready, with them; each is forgotten (and released
+    /// after `upload` ran).
+    template <typename Upload>
+    void takeReady(Upload&& upload) {
+        for (Ready& ready : collectReady()) {
+            upload(ready.texture, ready.image);
+            releaseTexture(ready.texture);
+        }
+    }
+    /// Queued and not yet taken.
+    std::size_t getPendingCount() const;
+
+private:
+    struct Job {
+        std::string path;
+        bool done = false;
+        bool failed = false;
+        Image image;
+    };
+    struct Ready {
+        Texture2D* texture;
+        Image image;
+    };
+
+    TexturePreloader() = default;
+    void work();
+    std::vector<Ready> collectReady();
+    static void releaseTexture(Texture2D* texture);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_jobDone;
+    std::condition_variable m_jobQueued;
+    std::unordered_map<Texture2D*, Job> m_jobs;  // keyed by the retained texture
+    std::vector<Texture2D*> m_queue;             // not started yet, in order
+    std::thread m_worker;
+    bool m_stopping = false;
+};
+
+}  // namespace engine
