@@ -62,13 +62,13 @@ bool LaunchScene::init() {
 
 namespace {
 // What the map and the level screen draw first: their atlases, the HUD font and the level's own
-// pictures. Their pixels are decoded while the splash shows, so neither first frame waits for PNG.
+// pictures (the window atlases wait until a window needs them). Their pixels are decoded while the splash shows, so neither first frame waits for PNG.
 const char* const kAtlases[] = {"kv4_map_parts.plist", "kv4_ingame_parts.plist", "kv4_blocks.plist",
-                                "kv4_new_parts.plist", "kv4_nakladki.plist", "particles.plist"};
-const std::vector<std::string> kFirstFrameImages = {
-    "kv4_map_parts.png", "kv4_ingame_parts.png", "kv4_blocks.png", "kv4_new_parts.png",    "kv4_nakladki.png",
-    "particles.png",     "font_30pt.png",        "shkala.png",     "colba_mask_white.png", "ingame_gradient_down.png",
-    "ingame_gradient_up.png"};
+                                "particles.plist"};
+const std::vector<std::string> kFirstFrameImages = {"kv4_map_parts.png", "kv4_ingame_parts.png", "kv4_blocks.png",
+                                                    "particles.png",     "font_30pt.png",        "shkala.png",
+                                                    "colba_mask_white.png", "ingame_gradient_down.png",
+                                                    "ingame_gradient_up.png"};
 }  // namespace
 
 void LaunchScene::preloadFirstFrames() {
