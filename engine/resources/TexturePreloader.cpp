@@ -100,6 +100,16 @@ std::vector<TexturePreloader::Ready> TexturePreloader::collectReady() {
     return ready;
 }
 
+void TexturePreloader::waitForAll() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_jobDone.wait(lock, [this] {
+        if (m_stopping) return true;
+        for (const auto& job : m_jobs)
+            if (!job.second.done) return false;
+        return true;
+    });
+}
+
 std::size_t TexturePreloader::getPendingCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_jobs.size();

@@ -45,6 +45,9 @@ public:
             releaseTexture(ready.texture);
         }
     }
+    /// Waits until every queued file is decoded (or failed). For runs that must repeat frame for
+    /// frame: what is uploaded when then no longer depends on the worker's timing.
+    void waitForAll();
     /// Queued and not yet taken.
     std::size_t getPendingCount() const;
 

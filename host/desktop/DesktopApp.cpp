@@ -30,6 +30,7 @@
 #include "render/GLES2Renderer.h"
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
+#include "resources/TexturePreloader.h"
 #include "resources/UserDefault.h"
 #include "map/Map.h"
 #include "storage/ObjCCalls.h"
@@ -406,6 +407,9 @@ bool DesktopApp::step() {
     if (!m_context || director.isEnded()) return false;
     if (m_windowed && !pollEvents()) return false;
     if (m_background) return true;  // pollEvents waited for the window
+    // A fixed-step run repeats frame for frame only if the worker's pictures arrive at a fixed
+    // frame: the one after they were asked for.
+    if (m_options.fixedDt) engine::TexturePreloader::getInstance().waitForAll();
     m_renderer->uploadPreloaded();
 
     const double measured = clock().lapSeconds();
