@@ -41,17 +41,31 @@ count=$(( last - first + 1 ))
 per=$(( (count + jobs - 1) / jobs ))
 echo "play_stats: levels $first-$last in chunks of $per, $jobs processes, frame $frame; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
+# One chunk: autoplay from `from` to `to`; when the lives run out (autoplay topples red blocks
+# now and then) the game ends its run, and the chunk goes on from the next level with a fresh store.
+run_chunk() {
+  local from=$1 to=$2 next=$1 part=0
+  while (( next <= to )); do
+    local profile
+    profile=$(mktemp -d)
+    # About 40 s of game time a level is far more than autoplay needs.
+    local seconds=$(( (to - next + 1) * 40 + 10 ))
+    "${pin[@]}" "$binary" --headless --frame "$frame" --fixed-dt --fresh --profile "$profile" --seed 1 --autoplay \
+      --level "$next" --until-level "$to" --seconds "$seconds" \
+      --stats "$out/chunk-$from-$part.jsonl" --stats-timing --report "$out/chunk-$from-$part.report" \
+      >"$out/chunk-$from-$part.log" 2>&1 || return 1
+    rm -rf "$profile"
+    local last
+    last=$(grep -o '"level":[0-9]*' "$out/chunk-$from-$part.report" | tail -1 | cut -d: -f2)
+    [ -n "$last" ] || last=$next  # not even the first level ended: skip it
+    next=$(( last + 1 ))
+    part=$(( part + 1 ))
+  done
+}
 pids=()
 for (( from = first; from <= last; from += per )); do
   to=$(( from + per - 1 )); (( to > last )) && to=$last
-  profile=$(mktemp -d)
-  # About 40 s of game time a level is far more than autoplay needs; a chunk that stalls (a level
-  # lost for good) ends there instead of running on.
-  seconds=$(( (to - from + 1) * 40 + 10 ))
-  "${pin[@]}" "$binary" --headless --frame "$frame" --fixed-dt --fresh --profile "$profile" --seed 1 --autoplay \
-    --level "$from" --until-level "$to" --seconds "$seconds" \
-    --stats "$out/chunk-$from.jsonl" --stats-timing --report "$out/chunk-$from.report" \
-    >"$out/chunk-$from.log" 2>&1 &
+  run_chunk "$from" "$to" &
   pids+=($!)
 done
 status=0

@@ -213,7 +213,7 @@ std::string usageText() {
            "  --log FILE           write the log lines to FILE as well\n"
            "  --level N            open level N at start (developer shortcut)\n"
            "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
-           "  --autoplay           play the level by itself\n"
+           "  --autoplay           play the level by itself (the run ends when no lives are left)\n"
            "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
            "  --stats FILE         one JSON line per frame (scene, draw calls, vertices, texture\n"
            "                       binds, decoded texture bytes)\n"
