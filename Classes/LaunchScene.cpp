@@ -79,10 +79,11 @@ void LaunchScene::preloadFirstFrames() {
 
 void LaunchScene::onEnter() {
     Layer::onEnter();
-    preloadFirstFrames();
     Node* splash = getChildByTag(kSplashTag);
     if (!splash) return;
-    splash->runAction(Sequence::create(DelayTime::create(kFadeInDelay), FadeIn::create(kFadeInDuration),
+    // The pictures of the first map and level frames decode while the splash fades in and holds.
+    splash->runAction(Sequence::create(DelayTime::create(kFadeInDelay),
+                                       CallFunc::create([] { preloadFirstFrames(); }), FadeIn::create(kFadeInDuration),
                                        DelayTime::create(kHoldDuration),
                                        CallFunc::create(this, selector(&LaunchScene::callMainMenu))));
 }

@@ -69,8 +69,8 @@ TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLas
     EXPECT_EQ(run(10), 1);  // the first picture, then nothing moves
 
     // A 0.1 s fade is six frames of 1/60 s; all six are drawn, including the one that ends it.
-    layer->runAction(FadeIn::create(0.1f));
     layer->setOpacity(0);
+    layer->runAction(FadeIn::create(0.1f));
     EXPECT_EQ(run(20), 6);
     EXPECT_EQ(layer->getOpacity(), 255);
 
@@ -94,11 +94,20 @@ TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLas
     EXPECT_EQ(run(5), 0);
 
     // A paused node's actions cannot move it.
+    layer->setOpacity(0);
     layer->runAction(FadeIn::create(1.0f));
     layer->pauseSchedulerAndActions();
     EXPECT_EQ(run(5), 0);
     layer->resumeSchedulerAndActions();
     EXPECT_EQ(run(5), 5);
+
+    // A fade that keeps the opacity it starts from runs its actions and changes no pixel.
+    layer->stopAllActions();
+    layer->setOpacity(255);
+    policy.force();
+    EXPECT_EQ(run(1), 1);
+    layer->runAction(FadeIn::create(0.1f));
+    EXPECT_EQ(run(10), 0);
 
     // A new scene is drawn even when nothing in it moves.
     layer->stopAllActions();
