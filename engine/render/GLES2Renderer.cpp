@@ -32,6 +32,7 @@ GLES2Renderer::GLES2Renderer() {
     createBuffers();
     g_active = this;
     Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
+    TexturePreloader::getInstance().setEnabled(true);
 }
 
 GLES2Renderer::~GLES2Renderer() {
@@ -51,6 +52,7 @@ GLES2Renderer::~GLES2Renderer() {
     if (g_active == this) {
         g_active = nullptr;
         Texture2D::setDeleteHook(nullptr);
+        TexturePreloader::getInstance().setEnabled(false);
     }
 }
 

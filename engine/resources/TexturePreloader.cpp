@@ -18,14 +18,28 @@ TexturePreloader::~TexturePreloader() {
     }
     m_jobQueued.notify_all();
     if (m_worker.joinable()) m_worker.join();
-    // Textures still queued at exit are not released: the cache that holds them is gone by now.
+    setEnabled(false);
+}
+
+void TexturePreloader::setEnabled(bool enabled) {
+    std::vector<Texture2D*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_enabled = enabled;
+        if (enabled) return;
+        for (auto& job : m_jobs) dropped.push_back(job.first);
+        m_jobs.clear();
+        m_queue.clear();
+    }
+    // A decode under way finds its job gone and drops its pixels.
+    for (Texture2D* texture : dropped) releaseTexture(texture);
 }
 
 void TexturePreloader::preload(Texture2D* texture) {
     if (!texture || texture->getPath().empty() || texture->getGLName() != 0 || texture->isBroken()) return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_jobs.count(texture)) return;
+        if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
         texture->retain();
         m_jobs[texture].path = texture->getPath();
         m_queue.push_back(texture);
@@ -46,7 +60,9 @@ void TexturePreloader::work() {
         if (m_stopping) return;
         Texture2D* texture = m_queue.front();
         m_queue.erase(m_queue.begin());
-        const std::string path = m_jobs[texture].path;
+        auto queued = m_jobs.find(texture);
+        if (queued == m_jobs.end()) continue;  // dropped while waiting
+        const std::string path = queued->second.path;
         lock.unlock();
         // Read and decode without logging: the log belongs to the main thread, which decodes a
         // failed file again itself and says why.

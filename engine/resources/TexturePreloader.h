@@ -26,8 +26,12 @@ public:
     static TexturePreloader& getInstance();
     ~TexturePreloader();
 
+    /// Decoding ahead only pays where a renderer uploads the pixels: the GL renderer switches it on
+    /// while it lives. Off (tests and tools without GL), preload does nothing; switching it off
+    /// drops what is queued.
+    void setEnabled(bool enabled);
     /// Queues `texture`'s file for decoding (nothing for a texture made in memory, one already
-    /// uploaded or already queued).
+    /// uploaded or already queued, or while switched off).
     void preload(Texture2D* texture);
     /// Queues the texture of every image file named (resolved through the texture cache).
     void preloadImages(const std::vector<std::string>& names);
@@ -75,6 +79,7 @@ private:
     std::vector<Texture2D*> m_queue;             // not started yet, in order
     std::thread m_worker;
     bool m_stopping = false;
+    bool m_enabled = false;
 };
 
 }  // namespace engine
