@@ -41,8 +41,9 @@ count=$(( last - first + 1 ))
 per=$(( (count + jobs - 1) / jobs ))
 echo "play_stats: levels $first-$last in chunks of $per, $jobs processes, frame $frame; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
-# One chunk: autoplay from `from` to `to`; when the lives run out (autoplay topples red blocks
-# now and then) the game ends its run, and the chunk goes on from the next level with a fresh store.
+# One chunk: autoplay from `from` to `to` (through the map, waiting for the lives refill when
+# autoplay topples too many red blocks); a run that stops short of `to` (the time ran out) goes on
+# from the next level with a fresh store.
 run_chunk() {
   local from=$1 to=$2 next=$1 part=0
   while (( next <= to )); do

@@ -36,7 +36,6 @@
 #include "map/Map.h"
 #include "map/RollMenu.h"
 #include "map/WallClock.h"
-#include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
 using engine::log;
@@ -465,10 +464,6 @@ bool DesktopApp::step() {
     }
     if (m_stats) writeFrameStats(timed ? FrameStatsLog::threadCpuMs() - cpuBefore : 0.0);
     if (passedLastLevel()) return false;
-    if (m_autoplayer && autoplayHasNoLives()) {
-        log("Host: autoplay has no lives left; the run ends");
-        return false;
-    }
 
     if (m_options.frames > 0 && m_frames >= m_options.frames) return false;
     if (m_options.seconds > 0 && m_time >= m_options.seconds - kTimeTolerance) return false;
@@ -499,12 +494,6 @@ void DesktopApp::writeFrameStats(double frameCpuMs) {
         record.rssKb = FrameStatsLog::residentKb();
     }
     m_stats->write(record);
-}
-
-bool DesktopApp::autoplayHasNoLives() const {
-    // With no lives the map opens no level, and autoplay would wait for ever.
-    Map* map = Map::sharedInstance();
-    return map && GameData::getLifes() <= 0 && engine::Director::getInstance().getRunningScene() == map->getParent();
 }
 
 bool DesktopApp::passedLastLevel() const {

@@ -71,7 +71,6 @@ private:
     void waitForNextFrame();
     void writeFrameStats(double updateAndDrawMs);
     bool passedLastLevel() const;
-    bool autoplayHasNoLives() const;
 
     Options m_options;
     std::FILE* m_logFile = nullptr;

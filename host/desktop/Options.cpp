@@ -156,7 +156,7 @@ void declareOptions(CLI::App& app, Options& o) {
         if (!parseTaps(value, &o.taps))
             refuse("--taps", "wants \"x,y@seconds;...\" in design units, not '" + value + "'");
     });
-    app.add_flag("--autoplay", o.autoplay, "play the level by itself (the run ends when no lives are left)");
+    app.add_flag("--autoplay", o.autoplay, "play the level by itself");
     app.add_option("--report", o.reportFile, "one JSON line per level end (outcome, stars, score, ...)")
         ->type_name("FILE");
     withValue(app, "--stats", "FILE",
