@@ -1,5 +1,7 @@
 #include "resources/TexturePreloader.h"
 
+#include <algorithm>
+
 #include "resources/FileUtils.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
@@ -62,6 +64,7 @@ void TexturePreloader::work() {
         m_queue.erase(m_queue.begin());
         auto queued = m_jobs.find(texture);
         if (queued == m_jobs.end()) continue;  // dropped while waiting
+        queued->second.started = true;
         const std::string path = queued->second.path;
         lock.unlock();
         // Read and decode without logging: the log belongs to the main thread, which decodes a
@@ -92,6 +95,13 @@ bool TexturePreloader::take(Texture2D* texture, Image* image) {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto job = m_jobs.find(texture);
     if (job == m_jobs.end()) return false;
+    if (!job->second.started) {
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), texture));
+        m_jobs.erase(job);
+        lock.unlock();
+        releaseTexture(texture);
+        return false;
+    }
     m_jobDone.wait(lock, [&] { return m_jobs.at(texture).done || m_stopping; });
     job = m_jobs.find(texture);
     const bool ok = job->second.done && !job->second.failed;

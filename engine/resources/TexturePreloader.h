@@ -36,9 +36,10 @@ public:
     /// Queues the texture of every image file named (resolved through the texture cache).
     void preloadImages(const std::vector<std::string>& names);
 
-    /// When `texture` is queued: waits for its decoding if it is under way or not started (no file
-    /// is decoded twice), moves the pixels into `image` and forgets the texture. False when the
-    /// texture is not queued or its decoding failed (the caller decodes it and logs why).
+    /// When `texture` is queued: waits for its decoding if it is under way (no file is decoded
+    /// twice), moves the pixels into `image` and forgets the texture. False when the texture is
+    /// not queued, its decoding failed or has not started (the caller decodes it now, and logs why
+    /// it fails, rather than wait behind the files queued before it).
     bool take(Texture2D* texture, Image* image);
     /// The queued textures whose pixels are ready, with them; each is forgotten (and released
     /// after `upload` ran).
@@ -58,6 +59,7 @@ public:
 private:
     struct Job {
         std::string path;
+        bool started = false;
         bool done = false;
         bool failed = false;
         Image image;

@@ -46,8 +46,9 @@ TEST_F(TexturePreloaderTest, WorkerDecodesWhatTheMainThreadWouldAndKeepsTheTextu
     // Held while queued, so a purge of unused textures cannot drop it under the worker.
     EXPECT_EQ(texture->getReferenceCount(), cacheOnly + 1);
 
+    preloader.waitForAll();
     Image ahead;
-    ASSERT_TRUE(preloader.take(texture, &ahead));  // waits for the worker
+    ASSERT_TRUE(preloader.take(texture, &ahead));
     Image direct;
     ASSERT_TRUE(direct.initWithFile(texture->getPath()));
     EXPECT_EQ(ahead.getWidth(), direct.getWidth());
