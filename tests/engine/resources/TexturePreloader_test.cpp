@@ -38,9 +38,12 @@ private:
 }  // namespace
 
 TEST_F(TexturePreloaderTest, WorkerDecodesWhatTheMainThreadWouldAndKeepsTheTextureUntilTaken) {
+    preloader.setEnabled(false);
     Texture2D* texture = TextureCache::getInstance().addImage("sheet_format2.png");
     ASSERT_NE(texture, nullptr);
+    AutoreleasePool::shared().drain();
     const unsigned cacheOnly = texture->getReferenceCount();
+    preloader.setEnabled(true);
     preloader.preloadImages({"sheet_format2.png", "sheet_format2.png"});  // the second is no new job
     EXPECT_EQ(preloader.getPendingCount(), 1u);
     // Held while queued, so a purge of unused textures cannot drop it under the worker.
@@ -80,9 +83,14 @@ TEST_F(TexturePreloaderTest, ReadyPicturesAreHandedOverAndFailuresLeftToTheMainT
     broken->release();
 }
 
-TEST_F(TexturePreloaderTest, SwitchedOffItQueuesNothingAndDropsWhatWasQueued) {
+TEST_F(TexturePreloaderTest, ANewPictureIsQueuedAtOnceAndSwitchedOffNothingIs) {
+    // The cache queues every new file texture: its first draw finds the pixels decoded.
     Texture2D* texture = TextureCache::getInstance().addImage("sheet_format2.png");
+    EXPECT_EQ(preloader.getPendingCount(), 1u);
+    preloader.setEnabled(false);  // drops what was queued
+    AutoreleasePool::shared().drain();
     const unsigned cacheOnly = texture->getReferenceCount();
+    preloader.setEnabled(true);
     preloader.preload(texture);
     preloader.setEnabled(false);
     EXPECT_EQ(preloader.getPendingCount(), 0u);
