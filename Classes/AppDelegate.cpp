@@ -7,6 +7,7 @@
 #include "storage/ObjCCalls.h"
 #include "LaunchScene.h"
 #include "level/LevelEditor.h"
+#include "map/Map.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -83,7 +84,10 @@ void AppDelegate::applicationWillEnterForeground() {
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
-    // The map re-reads the lives deadline and the connection here once it exists.
+    if (Map::sharedInstance()) {
+        Map::initTimerAdd100Coins();
+        Map::checkInternetConnection();
+    }
     if (MFacebook::isLogedIn()) {
         MFacebook::getScores();
         MFacebook::checkRequest();
