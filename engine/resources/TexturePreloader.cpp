@@ -42,8 +42,15 @@ void TexturePreloader::preload(Texture2D* texture) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
+    }
+    // Read here, on the main thread: the file source may be one only the main thread can use.
+    std::vector<unsigned char> bytes = FileUtils::getInstance().getDataFromFile(texture->getPath());
+    if (bytes.empty()) return;  // logged; the first draw tries again and marks it broken
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
         texture->retain();
-        m_jobs[texture].path = texture->getPath();
+        m_jobs[texture].bytes = std::move(bytes);
         m_queue.push_back(texture);
         // One worker for the process, started on first use; it sleeps while there is nothing to do.
         if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
@@ -65,21 +72,12 @@ void TexturePreloader::work() {
         auto queued = m_jobs.find(texture);
         if (queued == m_jobs.end()) continue;  // dropped while waiting
         queued->second.started = true;
-        const std::string path = queued->second.path;
+        const std::vector<unsigned char> bytes = std::move(queued->second.bytes);
         lock.unlock();
-        // Read and decode without logging: the log belongs to the main thread, which decodes a
-        // failed file again itself and says why.
+        // Decoded without logging: the log belongs to the main thread, which decodes a failed
+        // file again itself and says why.
         Image image;
-        bool decoded = false;
-        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-            std::vector<unsigned char> data;
-            unsigned char chunk[65536];
-            std::size_t got;
-            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-            const bool readAll = !std::ferror(file);
-            std::fclose(file);
-            decoded = readAll && image.decodeQuietly(data.data(), data.size());
-        }
+        const bool decoded = image.decodeQuietly(bytes.data(), bytes.size());
         lock.lock();
         auto job = m_jobs.find(texture);
         if (job != m_jobs.end()) {

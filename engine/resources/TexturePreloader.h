@@ -20,7 +20,8 @@ class Texture2D;
 /// uploads whatever is ready at the start of each frame.
 ///
 /// A texture waiting here is retained until its pixels are taken. Everything else is the main
-/// thread's: the worker sees only file paths.
+/// thread's: the file is read there (through FileUtils and whatever file source the host gave
+/// it), and the worker only decodes the bytes.
 class TexturePreloader {
 public:
     static TexturePreloader& getInstance();
@@ -58,7 +59,7 @@ public:
 
 private:
     struct Job {
-        std::string path;
+        std::vector<unsigned char> bytes;  // the encoded file, until decoded
         bool started = false;
         bool done = false;
         bool failed = false;

@@ -13,6 +13,7 @@
 #include "base/Geometry.h"
 #include "TapScript.h"
 
+struct SDL_Window;
 union SDL_Event;
 
 namespace engine {
@@ -66,6 +67,7 @@ private:
     void cancelHostTouches();
     /// Window coordinates to frame pixels (the frame the game thinks it has).
     void toFramePixels(float windowX, float windowY, float* x, float* y) const;
+    SDL_Window* window() const;
     void takeDueCaptures(double time);
     bool isCaptureDue(double time) const;
     void waitForNextFrame();
@@ -73,7 +75,6 @@ private:
     bool passedLastLevel() const;
 
     Options m_options;
-    std::FILE* m_logFile = nullptr;
     std::unique_ptr<engine::GLContext> m_context;
     std::unique_ptr<engine::GLES2Renderer> m_renderer;
     std::unique_ptr<DesktopHost> m_host;
