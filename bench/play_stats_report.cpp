@@ -135,12 +135,19 @@ bool writeChart(const std::string& path, const std::map<int, Summary>& levels) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    double cpuTop = 1;
-    for (const auto& [level, s] : levels) cpuTop = std::max(cpuTop, percentile(s.cpu, 0.99));
+    double cpuTop = 1, textureTop = 0, rssTop = 0;
+    for (const auto& [level, s] : levels) {
+        cpuTop = std::max(cpuTop, percentile(s.cpu, 0.99));
+        textureTop = std::max(textureTop, s.textureMb);
+        rssTop = std::max(rssTop, s.rssMb);
+    }
     cpuTop = std::ceil(cpuTop * 1.2);
+    // Memory panels grow past their usual top when a run needs it, in steps of 50 MB.
+    const double tops[4] = {panels[0].scale, cpuTop, std::max(panels[2].scale, std::ceil(textureTop / 50) * 50),
+                            std::max(panels[3].scale, std::ceil(rssTop / 50) * 50)};
     for (int p = 0; p < 4; ++p) {
         const Panel& panel = panels[p];
-        const double scale = p == 1 ? cpuTop : panel.scale;
+        const double scale = tops[p];
         const double y0 = top + p * (panelH + gap) + panelH;  // panel bottom
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
         cairo_set_line_width(cr, 1);
