@@ -53,6 +53,11 @@ public:
         engine::FileUtils::getInstance().setSearchRoots(search);
         engine::Director& director = engine::Director::getInstance();
         director.reset();
+        // A session is a new run: scenes a session before it built in this process go, and the
+        // map is built afresh from this session's store.
+        LevelEditor::destroyScene();
+        Map::destroyScene();
+        LevelEditor::resetRotations();
         auto* view = new engine::GLView();
         view->setFrameSize(640, 1136);
         view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
