@@ -536,6 +536,7 @@ void Map::closeButtonPressedWithoutMusic(engine::Ref* window) {
     if (!known) return;
     m_windows.close(known);
     known->afterClosedByPlayer();
+    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) showFbConnectWindow(nullptr);
 }
 
 void Map::closeButtonPressed(engine::Ref* window) {

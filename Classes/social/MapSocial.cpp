@@ -122,6 +122,13 @@ void Map::logoutFacebookPressed(engine::Ref*) {
 
 void Map::showFbConnectWindow(engine::Ref*) { getSocialBar().showFbConnectWindow(); }
 
+bool Map::showPromptFromPath() {
+    if (!SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) return false;
+    closeIfVisible();
+    showFbConnectWindow(nullptr);
+    return true;
+}
+
 void Map::facebookPressed(engine::Ref* sender) {
     if (!stillOpening(sender)) getSocialBar().share(getUnlockedLevelsCount());
 }
