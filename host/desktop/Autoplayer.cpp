@@ -2,8 +2,6 @@
 
 #include <box2d/box2d.h>
 
-#include <cmath>
-
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "level/LevelEditor.h"
@@ -17,18 +15,6 @@
 #include "storage/GameData.h"
 
 namespace {
-
-bool towerIsCalm(const LevelEditor& level) {
-    for (const PhysicSprite* block : level.getBlocks()) {
-        const b2Body* body = block->getPhysicBody();
-        if (!body || !body->IsEnabled()) continue;
-        const b2Vec2 v = body->GetLinearVelocity();
-        if (std::fabs(v.x) > LevelEditor::kCalmLinearSpeed || std::fabs(v.y) > LevelEditor::kCalmLinearSpeed ||
-            std::fabs(body->GetAngularVelocity()) > LevelEditor::kCalmAngularSpeed)
-            return false;
-    }
-    return true;
-}
 
 const PhysicSprite* chooseBlock(const LevelEditor& level) {
     const PhysicSprite* best = nullptr;
@@ -129,7 +115,7 @@ bool Autoplayer::playLevel() {
     engine::Director& director = engine::Director::getInstance();
     LevelEditor* level = LevelEditor::sharedInstance();
     if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
-    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return false;
+    if (!level->isWaitingForTap()) return false;
     const PhysicSprite* target = chooseBlock(*level);
     if (!target) return false;
     press(tapPointOf(*target));

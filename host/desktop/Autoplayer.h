@@ -4,7 +4,8 @@
 
 /// A simple player for unattended runs, playing through the map the way a finger would: on the
 /// map it taps the newest level's ball (dragging the path first when the ball is out of view);
-/// in a level, whenever the tower stands calm, it taps one blue block (the highest, as the one
+/// in a level, whenever the level says it waits for a tap (play running, no
+/// trail flying, the tower calm), it taps one blue block (the highest, as the one
 /// least likely to bring a red block down) or else a green one; on the end-of-level window it
 /// waits for the stars and the count-up and taps next. Every touch goes through the touch
 /// dispatcher: down on one frame, up on the next.
