@@ -60,7 +60,10 @@ std::string Progress::line(const std::string& label, long done, long total, doub
         return text;
     }
     const double left = seconds / double(done) * double(total - done);
-    std::snprintf(text, sizeof text, "%s: %ld of %ld, about %s left", label.c_str(), done, total, duration(left).c_str());
+    if (left < 1.0)
+        std::snprintf(text, sizeof text, "%s: %ld of %ld, under a second left", label.c_str(), done, total);
+    else
+        std::snprintf(text, sizeof text, "%s: %ld of %ld, about %s left", label.c_str(), done, total, duration(left).c_str());
     return text;
 }
 
