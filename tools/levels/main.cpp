@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
 #include "Generate.h"
 #include "Generator.h"
 #include "LevelFile.h"
@@ -30,172 +32,11 @@ using namespace levels;
 
 namespace {
 
-const char* const kUsage =
-    "usage: kelvane-levels COMMAND [options]\n"
-    "  validate [DIR|FILE...]    check every Level_NNN.xml in DIR, or the files given (default: the\n"
-    "                            committed levels), on every player's screen\n"
-    "  solve N                   winning taps of level N for `kelvane --taps`, and its difficulty\n"
-    "  generate                  make levels from their recipes and seeds (see --from, --to, --seed)\n"
-    "  preview OUT.png           contact sheet of the levels in DIR\n"
-    "  curve OUT.png             difficulty of every level as a chart (and a table on stdout)\n"
-    "options:\n"
-    "  --dir DIR                 level folder (default: the committed Resources/levels)\n"
-    "  --resources DIR           resource folder to search (repeatable; default: the build's and the\n"
-    "                            committed ones)\n"
-    "  --from N --to M           level range (default: every level found, or 1-327 for generate)\n"
-    "  --jobs N                  processes at once (default: the number of processors)\n"
-    "  --level N --seed S        generate: make level N from seed S only\n"
-    "  --out DIR                 generate: where to write (default: --dir)\n"
-    "  --manifest FILE           generate: the seed record to update (default: tools/levels/seeds.txt)\n"
-    "  --samples N               random tap orders for the difficulty (default 32; generate: 24)\n"
-    "  --start SECONDS           solve: game time of the first frame after the map opens the level\n"
-    "                            (kelvane --level N: 2.25)\n"
-    "  --nodes N                 taps the solver may try per level (default 3000)\n"
-    "  --candidates N            generate: towers that validate to choose from per level (default 4)\n"
-    "  --levels A,B,...          generate: only these levels\n"
-    "  --screens WxH,...         validate, generate: device frames in pixels to play on, or \"all\"\n"
-    "                            (default: one for each design size: 640x1136,640x960,480x800,\n"
-    "                            1200x1920,800x1280,768x1024); solve, curve: the first one\n"
-    "  --variants N              validate: perturbed copies of each untouched tower (default 4)\n"
-    "  --stand SECONDS           validate: how long each untouched tower is watched (default 20)\n"
-    "Progress (n of N and the time left) goes to stderr while it is a terminal.\n";
-
-struct Args {
-    std::string command;
-    std::vector<std::string> positional;
-    std::string dir;
-    std::vector<std::string> resources;
-    int from = 0, to = 0, jobs = 0, level = 0, samples = -1, nodes = 3000, candidates = 4;
-    long long seed = -1;
-    double start = 0;
-    std::string out, manifest;
-    std::vector<int> levels;
-    std::vector<Screen> screens = playerScreens();
-    int variants = 4;
-    double stand = 20;
-};
-
 bool parseNumber(const char* text, long long* value) {
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0') return false;
     *value = v;
-    return true;
-}
-
-bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
-    if (argc < 2) {
-        *error = "no command";
-        return false;
-    }
-    a->command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string opt = argv[i];
-        auto value = [&](long long* v) {
-            if (i + 1 >= argc || !parseNumber(argv[i + 1], v)) {
-                *error = opt + " wants a number";
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        auto text = [&](std::string* v) {
-            if (i + 1 >= argc) {
-                *error = opt + " wants a value";
-                return false;
-            }
-            *v = argv[++i];
-            return true;
-        };
-        long long v = 0;
-        if (opt == "--dir") {
-            if (!text(&a->dir)) return false;
-        } else if (opt == "--resources") {
-            std::string r;
-            if (!text(&r)) return false;
-            a->resources.push_back(r);
-        } else if (opt == "--out") {
-            if (!text(&a->out)) return false;
-        } else if (opt == "--manifest") {
-            if (!text(&a->manifest)) return false;
-        } else if (opt == "--levels") {
-            std::string list;
-            if (!text(&list)) return false;
-            std::size_t start = 0;
-            while (start <= list.size()) {
-                std::size_t comma = list.find(',', start);
-                if (comma == std::string::npos) comma = list.size();
-                long long n = 0;
-                if (!parseNumber(list.substr(start, comma - start).c_str(), &n) || n < 1 || n > 99999) {
-                    *error = "--levels wants level numbers separated by commas";
-                    return false;
-                }
-                a->levels.push_back(int(n));
-                start = comma + 1;
-            }
-        } else if (opt == "--screens") {
-            std::string list;
-            if (!text(&list)) return false;
-            if (list != "all") {
-                a->screens.clear();
-                std::size_t start = 0;
-                while (start <= list.size()) {
-                    std::size_t comma = list.find(',', start);
-                    if (comma == std::string::npos) comma = list.size();
-                    Screen screen;
-                    if (!parseScreen(list.substr(start, comma - start), &screen)) {
-                        *error = "--screens wants frames as WIDTHxHEIGHT in pixels separated by commas, or all";
-                        return false;
-                    }
-                    a->screens.push_back(screen);
-                    start = comma + 1;
-                }
-            }
-        } else if (opt == "--stand") {
-            std::string v;
-            if (!text(&v)) return false;
-            char* end = nullptr;
-            a->stand = std::strtod(v.c_str(), &end);
-            if (end == v.c_str() || *end != '\0' || !(a->stand >= 3 && a->stand <= 600)) {
-                *error = "--stand wants seconds from 3 to 600";
-                return false;
-            }
-        } else if (opt == "--start") {
-            std::string s;
-            if (!text(&s)) return false;
-            char* end = nullptr;
-            a->start = std::strtod(s.c_str(), &end);
-            if (end == s.c_str() || *end != '\0' || !std::isfinite(a->start)) {
-                *error = "--start wants seconds";
-                return false;
-            }
-        } else if (opt == "--from" || opt == "--to" || opt == "--jobs" || opt == "--level" || opt == "--samples" ||
-                   opt == "--nodes" || opt == "--seed" || opt == "--candidates" || opt == "--variants") {
-            if (!value(&v)) return false;
-            if (v < 0 || v > 1000000000LL) {
-                *error = opt + " is out of range";
-                return false;
-            }
-            if (opt == "--from") a->from = int(v);
-            if (opt == "--to") a->to = int(v);
-            if (opt == "--jobs") a->jobs = int(v);
-            if (opt == "--level") a->level = int(v);
-            if (opt == "--samples") a->samples = int(v);
-            if (opt == "--nodes") a->nodes = int(v);
-            if (opt == "--seed") a->seed = v;
-            if (opt == "--candidates") a->candidates = std::max(1, int(v));
-            if (opt == "--variants") a->variants = int(std::min(v, 64LL));
-        } else if (!opt.empty() && opt[0] == '-') {
-            *error = "unknown option " + opt;
-            return false;
-        } else {
-            a->positional.push_back(opt);
-        }
-    }
-    if (a->jobs <= 0) a->jobs = std::max(1, int(sysconf(_SC_NPROCESSORS_ONLN)));
-    if (a->samples < 0) a->samples = a->command == "generate" ? 24 : 32;
-    if (a->dir.empty()) a->dir = KELVANE_COMMITTED_RESOURCES "/levels";
-    if (a->resources.empty()) a->resources = {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
     return true;
 }
 
@@ -514,21 +355,13 @@ int commandGenerate(const Args& a) {
 
 int main(int argc, char** argv) {
     Args a;
-    std::string error;
-    if (!parseArgs(argc, argv, &a, &error)) {
-        std::fprintf(stderr, "kelvane-levels: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (std::optional<int> stop = readArguments(argc, argv, KELVANE_COMMITTED_RESOURCES "/levels",
+                                                {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES}, &a))
+        return *stop;
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (a.command == "validate") return commandValidate(a);
     if (a.command == "solve") return commandSolve(a);
     if (a.command == "generate") return commandGenerate(a);
     if (a.command == "preview") return commandPreview(a);
-    if (a.command == "curve") return commandCurve(a);
-    if (a.command == "--help" || a.command == "help") {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    std::fprintf(stderr, "kelvane-levels: unknown command %s\n%s", a.command.c_str(), kUsage);
-    return 2;
+    return commandCurve(a);
 }

@@ -69,7 +69,14 @@ TEST(LevelsTool, ValidateReportsEveryBadFileAndGoesOn) {
     EXPECT_NE(out.find("Level_009.xml: cannot be read"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(run("frobnicate", &out), 2);
-    EXPECT_NE(out.find("unknown command"), std::string::npos) << out;
+    EXPECT_NE(out.find("subcommand is required"), std::string::npos) << out;
+    // Every command's help lists its options.
+    for (const char* command : {"validate", "solve", "generate", "preview", "curve"}) {
+        out.clear();
+        EXPECT_EQ(run(std::string(command) + " --help", &out), 0) << command;
+        EXPECT_NE(out.find(std::string("Usage: kelvane-levels ") + command), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("--samples"), std::string::npos) << out;
 
     std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
