@@ -37,6 +37,8 @@ engine::Scene* LevelEditor::scene() {
     return m_sharedScene;
 }
 
+void LevelEditor::destroyScene() { General::destroySharedScene(m_sharedScene); }
+
 LevelEditor::LevelEditor() {
     m_sharedInstance = this;
     setTouchMode(TouchMode::AllAtOnce);

@@ -25,6 +25,7 @@ class SpriteBatchNode;
 class ParticleSystemQuad;
 }  // namespace engine
 
+class LevelResult;
 class MaskSprite;
 class MyContactListener;
 class PhysicSprite;
@@ -65,19 +66,26 @@ public:
     static engine::Scene* scene();
     /// Null before the first level.
     static engine::Scene* getScene() { return m_sharedScene; }
+    /// Takes the scene down (its layer, world and blocks); the next scene() builds it afresh.
+    static void destroyScene();
     static LevelEditor* sharedInstance() { return m_sharedInstance; }
     static b2World* getB2World();
     /// Hands a block the bottom sensor caught to the next frame's update.
     static void setWillDestroySprite(PhysicSprite* block);
-    /// Levels 64 to 87.
+    /// True while the level open is one of the water levels, 64 to 87.
     static bool isWaterLevel();
     static bool isWaterLevelNumber(int levelNumber) { return levelNumber >= 64 && levelNumber <= 87; }
     static void playTapSound();
 
     // --- Level files (LevelEditorLoading.cpp) ---------------------------------------------------
-    /// Builds the level of `document` (root `blocks`, one child per block) and puts it into its
-    /// start state.
-    void openLevel(pugi::xml_document* document);
+    /// Builds level `levelNumber` (1-based) from `document` (root `blocks`, one child per block)
+    /// and puts it into its start state. Its end goes to `result` (none: the level just halts).
+    void openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result = nullptr);
+    int getLevelNumber() const { return m_levelNumber; }
+    /// `result` is going away; the level stops reporting to it.
+    void forgetResult(const LevelResult* result) {
+        if (m_result == result) m_result = nullptr;
+    }
     /// One blue block of `type` at level-file position (x, y) (x already re-centred); null when the
     /// type is unknown or its outline cannot be built.
     PhysicSprite* createGlassBody(int type, float x, float y);
@@ -445,6 +453,9 @@ private:
 
     static engine::Scene* m_sharedScene;
     static LevelEditor* m_sharedInstance;
+
+    int m_levelNumber = 1;
+    LevelResult* m_result = nullptr;
 
     float m_stepBalance = 0.0f;
     b2World* m_world = nullptr;

@@ -8,7 +8,6 @@
 #include "General/General.h"
 #include "actions/MoveTo.h"
 #include "level/LevelEditor.h"
-#include "map/Map.h"
 #include "nodes/ParticleSystemQuad.h"
 
 namespace {
@@ -64,7 +63,7 @@ void LevelEditor::initBackgrounds() {
         m_background->removeFromParentAndCleanup(true);
         m_background = nullptr;
     }
-    const int levelNumber = Map::getCurrentLevelNumber();
+    const int levelNumber = m_levelNumber;
     char file[24];
     std::snprintf(file, sizeof file, "backgr%d.jpg", nextBackgroundPicture(levelNumber));
     m_backgroundFile = file;

@@ -11,7 +11,6 @@
 #include "audio/AudioEngine.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/ParticleSystemQuad.h"
 #include "resources/SpriteFrameCache.h"
@@ -104,7 +103,7 @@ void LevelEditor::ensureExtrasAnimations() {
 void LevelEditor::writeCaughtCoinBase() {
     // Coins caught in this play count from a base: none on a first play, and a replay may add
     // three more whatever was caught before.
-    const int level = Map::getCurrentLevelNumber();
+    const int level = m_levelNumber;
     int base = 0;
     if (ObjCCalls::getLevelStars(level - 1) != -1) base = level <= 29 ? 1 : 2;
     ObjCCalls::setCatchedCoins(level, base);
@@ -112,7 +111,7 @@ void LevelEditor::writeCaughtCoinBase() {
 
 void LevelEditor::createRandomCoin(const Point& position) {
     using namespace engine;
-    const int level = Map::getCurrentLevelNumber();
+    const int level = m_levelNumber;
     const int limit = level <= 29 ? 3 : 4;
     if (ObjCCalls::getCatchedCoins(level) + m_liveCoins > limit) return;
     const std::uint32_t r1 = GameRandom::gameChoice();
@@ -187,7 +186,7 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
     Node* coin = coinOf(object);
     if (!coin || coin->getParent() != this) return;  // already caught or lost
 
-    const int level = Map::getCurrentLevelNumber();
+    const int level = m_levelNumber;
     ObjCCalls::setCatchedCoins(level, ObjCCalls::getCatchedCoins(level) + 1);
     m_liveCoins -= 1;
     addCoins(kCoinsPerCatch, false);

@@ -120,7 +120,9 @@ const LevelEditor::Outline* LevelEditor::outlineForType(int type) {
     return &m_outlines[type];
 }
 
-void LevelEditor::openLevel(pugi::xml_document* document) {
+void LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
+    m_levelNumber = levelNumber;
+    m_result = result;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
     clearPrevLevel();
     m_lessonNumber = 0;

@@ -12,13 +12,11 @@
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "General/MaskSprite.h"
 #include "level/LevelEditor.h"
-#include "map/Map.h"
+#include "level/LevelResult.h"
 #include "nodes/LayerColor.h"
 #include "nodes/ParticleSystemQuad.h"
-#include "nodes/TransitionFade.h"
 #include "storage/GameData.h"
 
 using engine::Point;
@@ -28,7 +26,6 @@ namespace {
 constexpr float kMenuStep = 0.15f;      // every move of the menu takes this long
 constexpr float kPanelDelay = 0.075f;   // the panel follows the buttons by half a step
 constexpr float kLeaveDelay = 0.4f;     // from the menu button to the map
-constexpr float kSceneFadeSeconds = 1.0f;
 constexpr std::uint8_t kDimOpacity = 190;
 
 /// How a small button unfolds from the pause button: a move while it grows, then a settle.
@@ -208,8 +205,7 @@ void LevelEditor::goToMainMenu() {
     stopActionByTag(kTagMusicFadeOut);
     stopActionByTag(kTagMusicFadeIn);
     AudioEngine::getInstance()->stopBackgroundMusic();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, Map::scene(), Color3B::white()));
-    Map::menuPressed();
+    if (m_result) m_result->levelLeft(m_levelNumber);
 }
 
 void LevelEditor::musicPressed(engine::Ref*) {

@@ -6,7 +6,6 @@
 #include "level/LevelEditor.h"
 #include "level/MyContactListener.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
 #include "nodes/Sprite.h"
 
 using engine::Point;
@@ -58,7 +57,7 @@ void LevelEditor::setWillDestroySprite(PhysicSprite* block) {
     m_sharedInstance->m_fallenBlocks.pushBack(block);
 }
 
-bool LevelEditor::isWaterLevel() { return isWaterLevelNumber(Map::getCurrentLevelNumber()); }
+bool LevelEditor::isWaterLevel() { return m_sharedInstance && isWaterLevelNumber(m_sharedInstance->m_levelNumber); }
 
 void LevelEditor::initPhysics() {
     m_playHalted = true;  // nothing steps before a level is opened

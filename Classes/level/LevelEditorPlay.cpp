@@ -14,11 +14,9 @@
 #include "actions/Sequence.h"
 #include "actions/Spawn.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
-#include "nodes/TransitionFade.h"
+#include "level/LevelResult.h"
 #include "storage/GameData.h"
 
 using engine::Point;
@@ -27,7 +25,6 @@ namespace {
 
 constexpr float kStartDelaySeconds = 0.2f;   // nothing happens in the first 0.2 s on stage
 constexpr float kWinHoldSeconds = 1.0f;      // two holds of 1 s between the banner and the map
-constexpr float kSceneFadeSeconds = 1.0f;
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
 
@@ -225,10 +222,7 @@ void LevelEditor::runWinSequence() {
 
 void LevelEditor::levelComplete() {
     m_playHalted = true;
-    Map::receiveDataFromLevel(getFlaskFill(), isFlaskFull(), getStarsCount(), m_flaskPoints);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kSceneFadeSeconds, Map::scene(), engine::Color3B::white()));
-    Map::levelComplete();
+    if (m_result) m_result->levelWon({m_levelNumber, getFlaskFill(), isFlaskFull(), getStarsCount(), m_flaskPoints});
 }
 
 void LevelEditor::levelFailed() {
@@ -258,10 +252,7 @@ void LevelEditor::levelFailed() {
 }
 
 void LevelEditor::lifesEnded() {
-    Map::receiveDataFromLevel(getFlaskFill(), isFlaskFull(), 0, 0);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kSceneFadeSeconds, Map::scene(), engine::Color3B::white()));
-    Map::levelFailed();
+    if (m_result) m_result->levelLost({m_levelNumber, getFlaskFill(), isFlaskFull(), 0, 0});
 }
 
 // --- Start state ---------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "General/TouchableSprite.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/SpriteBatchNode.h"
@@ -103,7 +102,7 @@ void LevelEditor::pressPower(int kind) {
     }
     const bool lessonRefuses = (m_lessonNumber == 1 && (m_lessonStep == 1 || m_lessonStep == 2)) ||
                                (m_lessonNumber == rule.lessonNumber && m_lessonStep != 10);
-    if (lessonRefuses || Map::getUnlockedLevelsCount() <= rule.unlockedAbove) {
+    if (lessonRefuses || ObjCCalls::getLevelsCount() <= rule.unlockedAbove) {
         playEffect("wrong.ogg");
         return;
     }

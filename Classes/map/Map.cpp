@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "LaunchScene.h"
 #include "General/General.h"
 #include "General/Host.h"
 #include "actions/CallFunc.h"
@@ -58,16 +59,22 @@ engine::Scene* Map::scene() {
     return m_sharedScene;
 }
 
+void Map::destroyScene() { General::destroySharedScene(m_sharedScene); }
+
 Map::Map() { m_sharedInstance = this; }
+
+Map::~Map() {
+    if (LevelEditor* level = LevelEditor::sharedInstance()) level->forgetResult(this);
+    if (m_sharedInstance == this) m_sharedInstance = nullptr;
+}
 
 void Map::initGraphics() {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     for (const char* music : kPreloadedMusic) audio->preloadBackgroundMusic(music);
     for (const char* effect : kPreloadedEffects) audio->preloadEffect(effect);
     GameData::init();
-    m_unlockedLevels = ObjCCalls::getLevelsCount();
-    if (m_unlockedLevels < 1) m_unlockedLevels = 1;
-    engine::log("unlockedLevelsCount = %d", m_unlockedLevels);
+    const int unlocked = getUnlockedLevelsCount();
+    engine::log("unlockedLevelsCount = %d", unlocked);
     engine::log("MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!! MAP INIT START!!!!");
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     for (const char* atlas : {"kv4_map_parts.plist", "kv4_ingame_parts.plist", "kv4_new_parts.plist", "kv4_nakladki.plist",
@@ -81,8 +88,8 @@ void Map::initGraphics() {
     addChild(m_whiteLayer, 10);
 
     m_totalScore = 0;
-    for (int i = 0; i < m_unlockedLevels; ++i) m_totalScore += ObjCCalls::getLevelScore(i);
-    if (m_unlockedLevels == 1) {
+    for (int i = 0; i < unlocked; ++i) m_totalScore += ObjCCalls::getLevelScore(i);
+    if (unlocked == 1) {
         engine::log("Map: openLevel.");
         openLevel(0, 0, 0, false);
     }
@@ -108,7 +115,7 @@ void Map::onExit() {
 // --- Opening a level -------------------------------------------------------------------------------
 
 void Map::openLevel(int index, float x, float y, bool sound) {
-    if (index < 0 || index >= m_unlockedLevels || index >= kLevelCount || m_levelLoading) return;
+    if (index < 0 || index >= getUnlockedLevelsCount() || index >= kLevelCount || m_levelLoading) return;
     m_currentLevel = index;
     ObjCCalls::setLastLevel(index);
     char name[20];
@@ -155,7 +162,7 @@ void Map::loadLevelAfterDelay() {
     }
     engine::log("Before open level");
     LevelEditor::scene();
-    LevelEditor::sharedInstance()->openLevel(document.get());
+    LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this);
     engine::log("After open level");
     engine::log("Start transition");
     engine::Director& director = engine::Director::getInstance();
@@ -182,6 +189,35 @@ void Map::abandonLoad() {
 
 // --- Coming back from a level ------------------------------------------------------------------------------
 
+void Map::levelWon(const Outcome& outcome) {
+    receiveDataFromLevel(outcome.fill, outcome.perfect, outcome.stars, outcome.score);
+    showAfterLevel();
+    levelComplete();
+}
+
+void Map::levelLost(const Outcome& outcome) {
+    receiveDataFromLevel(outcome.fill, outcome.perfect, 0, 0);
+    showAfterLevel();
+    levelFailed();
+}
+
+void Map::levelLeft(int) {
+    showAfterLevel();
+    menuPressed();
+}
+
+void Map::showAfterLevel() {
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionFade::create(kSceneFadeSeconds, scene(), engine::Color3B::white()));
+}
+
+void Map::levelMusicEnded() {
+    // The map's track comes back only where the map (or the splash, while a start level opens)
+    // is what the player sees by then.
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    if (running && (running == m_sharedScene || running == LaunchScene::getScene())) startMapMusic(this);
+}
+
 void Map::receiveDataFromLevel(float fill, bool perfect, int stars, int score) {
     Map* map = m_sharedInstance;
     if (!map) return;
@@ -193,7 +229,7 @@ void Map::receiveDataFromLevel(float fill, bool perfect, int stars, int score) {
 
 void Map::reportLevelEnd(const char* outcome) {
     if (!s_levelEndObserver) return;
-    s_levelEndObserver(LevelResult{m_currentLevel + 1, outcome, m_levelStars, m_levelScore, m_levelFill, m_levelPerfect});
+    s_levelEndObserver(LevelEndReport{m_currentLevel + 1, outcome, m_levelStars, m_levelScore, m_levelFill, m_levelPerfect});
 }
 
 void Map::levelComplete() {
@@ -219,14 +255,15 @@ void Map::bookLevelResult() {
     }
     m_lastCompletedLevel = level;
     // Winning the newest level unlocks the one after it.
-    if (level + 1 == m_unlockedLevels && level + 1 < kLevelCount) setUnlockedLevelsCount(m_unlockedLevels + 1);
+    const int unlocked = getUnlockedLevelsCount();
+    if (level + 1 == unlocked && level + 1 < kLevelCount) setUnlockedLevelsCount(unlocked + 1);
     if (m_levelStars > ObjCCalls::getLevelStars(level)) ObjCCalls::setStarsForLevel(m_levelStars, level);
 }
 
 void Map::openNextLevelAfterWin() {
     // Without the end-of-level window yet, the next level follows once the map has faded in.
     const int next = m_currentLevel + 1;
-    if (next >= kLevelCount || next >= m_unlockedLevels) return;
+    if (next >= kLevelCount || next >= getUnlockedLevelsCount()) return;
     runAction(engine::Sequence::create(engine::DelayTime::create(kSceneFadeSeconds + 0.1f),
                                        engine::CallFunc::create([this, next] { openLevel(next, 0, 0, false); })));
 }
@@ -268,10 +305,9 @@ void Map::fadeInMusic(engine::Node* sender) {
 
 int Map::getCurrentLevelNumber() { return m_sharedInstance ? m_sharedInstance->m_currentLevel + 1 : 1; }
 
-int Map::getUnlockedLevelsCount() { return m_sharedInstance ? m_sharedInstance->m_unlockedLevels : ObjCCalls::getLevelsCount(); }
+int Map::getUnlockedLevelsCount() { return std::max(1, ObjCCalls::getLevelsCount()); }
 
 void Map::setUnlockedLevelsCount(int count) {
-    if (m_sharedInstance) m_sharedInstance->m_unlockedLevels = count;
     ObjCCalls::setLevelsCount(count);
     if (Host::get().isLoggedIn()) {
         Host::get().setMyScore(getTotalScore(), count);

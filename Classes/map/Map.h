@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "level/LevelResult.h"
 #include "nodes/Layer.h"
 
 namespace engine {
@@ -16,11 +17,14 @@ class Scene;
 /// The map's screen (level path, top bar, windows, friends) is built on top of this flow; until
 /// it is, the map books a won level and opens the next one, and a failed or left level returns
 /// to this (empty) map.
-class Map : public engine::Layer {
+class Map : public engine::Layer, public LevelResult {
 public:
     static constexpr int kLevelCount = 327;
 
     static engine::Scene* scene();
+    /// Takes the scene down; the next scene() builds it afresh from the store. The director must
+    /// not be showing it.
+    static void destroyScene();
     /// Null before the first scene() call.
     static Map* sharedInstance() { return m_sharedInstance; }
 
@@ -48,6 +52,7 @@ public:
 
     /// 1-based number of the level played or opened last.
     static int getCurrentLevelNumber();
+    /// The store's count, at least 1.
     static int getUnlockedLevelsCount();
     /// Stores the count and reports it to the host.
     static void setUnlockedLevelsCount(int count);
@@ -55,8 +60,14 @@ public:
     /// True while the map is the running scene and no level is loading.
     static bool mapIsVisible();
 
+    /// The level's end: the map books it, shows itself and decides what follows.
+    void levelWon(const Outcome& outcome) override;
+    void levelLost(const Outcome& outcome) override;
+    void levelLeft(int levelNumber) override;
+    void levelMusicEnded() override;
+
     /// How a level ended, for tools that watch play (the desktop host's report).
-    struct LevelResult {
+    struct LevelEndReport {
         int levelNumber;      // 1-based
         const char* outcome;  // "won", "failed" or "left"
         int stars;
@@ -64,7 +75,7 @@ public:
         float fill;
         bool perfect;
     };
-    using LevelEndObserver = void (*)(const LevelResult& result);
+    using LevelEndObserver = void (*)(const LevelEndReport& report);
     static void setLevelEndObserver(LevelEndObserver observer) { s_levelEndObserver = observer; }
 
     bool isLevelLoading() const { return m_levelLoading; }
@@ -75,6 +86,7 @@ public:
     void onEnter() override;
     void onExit() override;
     const char* getDescription() const override { return "Map"; }
+    ~Map() override;
 
 private:
     Map();
@@ -85,6 +97,8 @@ private:
     void abandonLoad();
     bool isLeavingTheLaunchScreen() const;
     void reportLevelEnd(const char* outcome);
+    /// Fades from the level to the map.
+    void showAfterLevel();
 
     static engine::Scene* m_sharedScene;
     static Map* m_sharedInstance;
@@ -96,7 +110,6 @@ private:
     int m_currentLevel = 0;
     int m_levelStars = 0;
     float m_levelFill = 0.0f;
-    int m_unlockedLevels = 1;
     engine::Point m_levelOrigin;
     bool m_levelLoading = false;
     int m_lastCompletedLevel = -1;

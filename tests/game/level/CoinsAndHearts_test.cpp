@@ -176,7 +176,8 @@ TEST_F(ExtrasTest, EveryRedBlockBreaksAHeartAndTheLastLifeFailsTheLevel) {
     EXPECT_EQ(level->getHeartsCount(), 1u);
     EXPECT_FALSE(level->isMagnetActive());
     stepSeconds(6.0f);
-    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene()) << "the failed level hands over";
+    ASSERT_FALSE(results.reports.empty());
+    EXPECT_EQ(results.reports.back().what, "lost") << "the failed level hands over";
     EXPECT_EQ(level->getHeartsCount(), 0u);
 }
 

@@ -120,6 +120,8 @@ TEST_F(LevelScreenTest, AFadeOutEndingOnTheMapRestartsTheMapsMusic) {
     stepSeconds(2.0f);
     LevelEditor::scene();
     LevelEditor* level = LevelEditor::sharedInstance();
+    pugi::xml_document empty;
+    level->openLevel(&empty, 5, Map::sharedInstance());
     const std::size_t before = sound->tracks.size();
     level->fadeOutMusic(Map::sharedInstance());
     stepSeconds(3.0f);

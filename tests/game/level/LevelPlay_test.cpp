@@ -1,6 +1,5 @@
 #include "game/level/LevelTestFixture.h"
 
-#include "map/Map.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -57,10 +56,15 @@ TEST_F(LevelTest, RedBlocksCostALifeAndTheLastOneFailsTheLevel) {
     EXPECT_EQ(GameData::getLifes(), 0);
     stepSeconds(2.0f);
     EXPECT_GT(level->getChildrenCount(), 0u);
-    // The failure sequence hands over to the map after about 3.5 s and a 1 s fade.
-    stepSeconds(4.0f);
-    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
-    EXPECT_EQ(Map::sharedInstance()->getLevelStars(), 0);
+    EXPECT_TRUE(results.reports.empty()) << "the failure sequence is still playing";
+    // The failure sequence reports the loss after about 3.5 s.
+    stepSeconds(2.0f);
+    ASSERT_FALSE(results.reports.empty());
+    const ReportedResults::Report& lost = results.reports.back();  // after the music's fade
+    EXPECT_EQ(lost.what, "lost");
+    EXPECT_EQ(lost.outcome.levelNumber, 1);
+    EXPECT_EQ(lost.outcome.stars, 0);
+    EXPECT_EQ(lost.outcome.score, 0);
 }
 
 TEST_F(LevelTest, ABlockOffTheStageIsDestroyedOnceAtTheNextFrame) {
