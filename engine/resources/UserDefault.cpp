@@ -116,17 +116,27 @@ long long fileSize(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-// True for an empty file or an SQLite file whose header says rollback journal (a fresh store
-// before it switched to WAL).
-bool inRollbackMode(const std::string& path) {
-    const long long size = fileSize(path);
-    if (size == 0) return true;
+// The first bytes of `path`, as many as there are up to `count`.
+std::string firstBytes(const std::string& path, std::size_t count) {
+    std::string bytes(count, '\0');
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    unsigned char header[20] = {};
-    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    if (!file) return {};
+    bytes.resize(std::fread(&bytes[0], 1, count, file));
     std::fclose(file);
-    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 1 && header[19] == 1;
+    return bytes;
+}
+
+// A rollback journal SQLite wrote, beside a file SQLite can play it back into. Our store uses one
+// only while a fresh (perhaps still empty) file switches to WAL, and playing it back is how that
+// is undone after a kill. Anything else (no journal header; a missing or damaged store) SQLite
+// would delete or write into a damaged file, and is kept out of its way.
+bool journalBelongsToStore(const std::string& store, const std::string& journal) {
+    static const char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    static const char kDatabaseMagic[] = "SQLite format 3";
+    const long long size = fileSize(store);
+    if (size == 0) return true;  // the journal of an empty file can hold no progress
+    return size > 0 && firstBytes(journal, 8) == std::string(kJournalMagic, 8) &&
+           firstBytes(store, 16) == std::string(kDatabaseMagic, 16);
 }
 
 // "file:" URI of an absolute path, for the open flags only a URI can carry.
@@ -340,13 +350,12 @@ bool UserDefault::open() {
 }
 
 void UserDefault::keepStrayCompanions() {
-    // The store runs in WAL mode: only while a fresh file is being set up does it have a
-    // rollback journal of its own, which SQLite must play back. Beside a store in WAL mode or a
-    // damaged one, opening would play a journal back or delete it; and SQLite deletes a "-wal"
-    // that it finds beside a missing or empty store. Either may be all that is left of some
-    // progress.
+    // Opening would play a journal that is not the store's own back into it or delete it, and
+    // SQLite deletes a "-wal" that it finds beside a missing or empty store. Either may be all
+    // that is left of some progress.
     std::vector<std::string> strays;
-    if (pathExists(m_path + "-journal") && !inRollbackMode(m_path)) strays.push_back(m_path + "-journal");
+    const std::string journal = m_path + "-journal";
+    if (fileSize(journal) > 0 && !journalBelongsToStore(m_path, journal)) strays.push_back(journal);
     if (fileSize(m_path) <= 0 && fileSize(m_path + "-wal") > 0) strays.push_back(m_path + "-wal");
     for (const std::string& stray : strays) {
         const std::string kept = keepUnderNewName(stray);
