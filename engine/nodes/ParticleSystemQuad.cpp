@@ -70,12 +70,14 @@ bool ParticleSystemQuad::initWithDescription(const ParticleDescription& descript
     if (!description.textureImageName.empty()) {
         texture = TextureCache::getInstance().addImage(description.textureImageName);
     } else if (!description.textureImageBytes.empty()) {
+        // Not the description's own name: the log lines are about the picture inside it.
+        const std::string imageName = "the image embedded in " + name;
         const ImageInfo::Result info = ImageInfo::readData(description.textureImageBytes.data(),
-                                                           description.textureImageBytes.size(), name);
+                                                           description.textureImageBytes.size(), imageName);
         if (info.ok) {
             texture = Texture2D::create("", info.width, info.height);
             m_embeddedImage = description.textureImageBytes;
-            m_embeddedImageName = name;
+            m_embeddedImageName = imageName;
         }
     } else {
         log("Particle description %s: no texture file and no embedded image; nothing is drawn", name.c_str());
