@@ -74,8 +74,11 @@ const LevelEditor::Outline* LevelEditor::outlineForType(int type) {
         const std::string path = files.findFullPath(kShapeFile);
         const std::vector<unsigned char> data = path.empty() ? std::vector<unsigned char>() : files.getDataFromFile(path);
         if (data.empty()) {
-            engine::log(path.empty() ? "Error: file not exist." : "Error: can't load file.");
-            return nullptr;  // tried again for the next block, as the file may yet appear
+            if (!m_shapeFileFailureLogged) {
+                engine::log(path.empty() ? "Error: file not exist: %s" : "Error: can't load file %s", kShapeFile);
+            }
+            m_shapeFileFailureLogged = true;
+            return nullptr;  // tried again for the next level, as the file may yet appear
         }
         m_outlinesRead = true;
         m_outlines.reset(new Outline[kCircle]);
@@ -120,8 +123,9 @@ const LevelEditor::Outline* LevelEditor::outlineForType(int type) {
     return &m_outlines[type];
 }
 
-void LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
+bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
     m_levelNumber = levelNumber;
+    m_shapeFileFailureLogged = false;
     m_result = result;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
     clearPrevLevel();
@@ -162,6 +166,8 @@ void LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     }
     replayLevel();
     updateGraphicBeforeEnter();
+    if (m_allBlocks.empty()) engine::log("Level %d has no block that can be built", levelNumber);
+    return !m_allBlocks.empty();
 }
 
 PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {

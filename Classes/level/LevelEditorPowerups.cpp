@@ -187,32 +187,32 @@ void LevelEditor::addPowersPressed(engine::Ref*) {
 // --- Stocks --------------------------------------------------------------------------------------
 
 namespace {
-void clearGiftOnSpend(int kind, int n) {
+// The stock and the lesson's gift flag change in one commit: a kill between the two would keep
+// the flag of a unit already spent, and the next launch would take a bought unit away for it.
+void changeStock(void (*add)(int), int kind, int n) {
+    ObjCCalls::Transaction spend;
+    add(n);
     if (n < 0 && ObjCCalls::isFictivePower(kind)) ObjCCalls::setFictivePower(kind, false);
 }
 }  // namespace
 
 void LevelEditor::addMagnetPower(int n) {
-    GameData::addMagnetPower(n);
-    clearGiftOnSpend(kMagnetPower, n);
+    changeStock(GameData::addMagnetPower, kMagnetPower, n);
     printMagnetPower();
 }
 
 void LevelEditor::addSwapPower(int n) {
-    GameData::addSwapPower(n);
-    clearGiftOnSpend(kSwapPower, n);
+    changeStock(GameData::addSwapPower, kSwapPower, n);
     printSwapPower();
 }
 
 void LevelEditor::addFreezPower(int n) {
-    GameData::addFreezPower(n);
-    clearGiftOnSpend(kFreezePower, n);
+    changeStock(GameData::addFreezPower, kFreezePower, n);
     printFreezPower();
 }
 
 void LevelEditor::addMixPower(int n) {
-    GameData::addMixPower(n);
-    clearGiftOnSpend(kMixPower, n);
+    changeStock(GameData::addMixPower, kMixPower, n);
     printMixPower();
 }
 

@@ -128,6 +128,8 @@ void Map::openLevel(int index, float x, float y, bool sound) {
 void Map::loadLevel(float x, float y) {
     if (m_levelLoading) return;
     m_levelOrigin = engine::Point(x, y);
+    // Set first: the splash's immediate load may fail and clear it again.
+    m_levelLoading = true;
     if (isLeavingTheLaunchScreen()) {
         ObjCCalls::showFlurry();
         loadLevelAfterDelay();
@@ -140,7 +142,6 @@ void Map::loadLevel(float x, float y) {
                                        loadLevelAfterDelay();
                                    })));
     }
-    m_levelLoading = true;
 }
 
 void Map::loadLevelAfterDelay() {
@@ -162,7 +163,11 @@ void Map::loadLevelAfterDelay() {
     }
     engine::log("Before open level");
     LevelEditor::scene();
-    LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this);
+    if (!LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this)) {
+        engine::log("Level file %s cannot be played; staying on the map", m_levelFileName.c_str());
+        abandonLoad();
+        return;
+    }
     engine::log("After open level");
     engine::log("Start transition");
     engine::Director& director = engine::Director::getInstance();
