@@ -76,8 +76,8 @@ void LaunchScene::callMainMenu() {
     Map::scene();
     if (s_startLevel > 0 && !(s_startLevel == 1 && Map::getUnlockedLevelsCount() == 1)) {
         Map::sharedInstance()->openLevel(s_startLevel - 1, 0, 0, false);
+        return;
     }
-    // A level that could not be opened leaves the player on the map, not on this screen.
-    if (Map::sharedInstance()->isLevelLoading()) return;
+    if (Map::getUnlockedLevelsCount() == 1) return;
     Director::getInstance().replaceScene(TransitionFade::create(1.0f, Map::scene(), Color3B::white()));
 }

@@ -30,7 +30,7 @@ int s_trackCounter = 0;
 
 void LevelEditor::resetRotations() {
     s_trackCounter = 0;
-    resetBackgroundCounters();
+    LevelBackground::resetRotation();
 }
 
 void LevelEditor::startLevelMusic(engine::Node* node) {

@@ -2,26 +2,19 @@
 
 #include <box2d/box2d.h>
 
-#include <cmath>
-
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
+#include "General/General.h"
+#include "General/TouchableSprite.h"
+#include "map/EndLevelWindow.h"
+#include "map/Map.h"
+#include "map/NoLifesWindow.h"
+#include "map/RollMenu.h"
+#include "storage/GameData.h"
 
 namespace {
-
-bool towerIsCalm(const LevelEditor& level) {
-    for (const PhysicSprite* block : level.getBlocks()) {
-        const b2Body* body = block->getPhysicBody();
-        if (!body || !body->IsEnabled()) continue;
-        const b2Vec2 v = body->GetLinearVelocity();
-        if (std::fabs(v.x) > LevelEditor::kCalmLinearSpeed || std::fabs(v.y) > LevelEditor::kCalmLinearSpeed ||
-            std::fabs(body->GetAngularVelocity()) > LevelEditor::kCalmAngularSpeed)
-            return false;
-    }
-    return true;
-}
 
 const PhysicSprite* chooseBlock(const LevelEditor& level) {
     const PhysicSprite* best = nullptr;
@@ -50,21 +43,81 @@ engine::Point tapPointOf(const PhysicSprite& block) {
 
 }  // namespace
 
+namespace {
+// The map waits this long with nothing moving before the autoplayer taps (the player's look).
+constexpr int kSettleFrames = 30;
+// Frames of the end-of-level window before next: the stars, the drain and the count-up.
+constexpr int kEndWindowFrames = 4 * 60;
+constexpr float kDragPointsPerFrame = 12.0f;
+constexpr int kDragFrames = 40;
+}  // namespace
+
+void Autoplayer::press(const engine::Point& at) {
+    engine::Director::getInstance().getTouchDispatcher().dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {at});
+    m_fingerDown = true;
+    m_dragAt = at;
+}
+
 bool Autoplayer::beforeFrame() {
     engine::Director& director = engine::Director::getInstance();
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    if (m_fingerDown && m_dragFrames > 0) {
+        // Drag slowly and hold still before lifting, so the path does not fling far.
+        --m_dragFrames;
+        if (m_dragFrames > 10) m_dragAt.y += m_dragStep;
+        touches.dispatch(engine::TouchDispatcher::Phase::Moved, {m_nextTouchId}, {m_dragAt});
+        return true;
+    }
     if (m_fingerDown) {
-        touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {engine::Point()});
+        touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {m_dragAt});
         m_fingerDown = false;
         ++m_nextTouchId;
         return true;
     }
+    if (Map::mapIsVisible()) return playMap();
+    m_settledFrames = 0;
+    return playLevel();
+}
+
+bool Autoplayer::playMap() {
+    Map* map = Map::sharedInstance();
+    RollMenu* path = map->getRollMenu();
+    if (!path) return false;
+    ++m_settledFrames;
+    if (EndLevelWindow* window = map->getEndLevelWindow(); window && window->isOpen()) {
+        TouchableSprite* next = window->getNextButton();
+        if (m_settledFrames < kEndWindowFrames || !next->engine::Node::isVisible() || !next->isVisible()) return false;
+        m_settledFrames = 0;
+        press(next->convertToWorldSpaceAR(engine::Point()));
+        return true;
+    }
+    if (NoLifesWindow* window = map->getNoLifesWindow(); window && window->isShowing()) {
+        m_settledFrames = 0;  // the refill closes it
+        return false;
+    }
+    if (m_settledFrames < kSettleFrames || path->isBlueBallAnimated() || GameData::getLifes() < 1) return false;
+    m_settledFrames = 0;
+    const int newest = Map::getUnlockedLevelsCount() - 1;
+    const engine::Point ball = path->getOutPointForLevel(newest);
+    const float H = General::windowSize.height;
+    if (ball.y < 200 || ball.y > H - 200) {
+        // Out of view: drag the path towards it.
+        m_dragStep = ball.y < 200 ? kDragPointsPerFrame : -kDragPointsPerFrame;
+        m_dragFrames = kDragFrames;
+        press(engine::Point(General::centerPoint.x, General::centerPoint.y));
+        return true;
+    }
+    press(ball);
+    return true;
+}
+
+bool Autoplayer::playLevel() {
+    engine::Director& director = engine::Director::getInstance();
     LevelEditor* level = LevelEditor::sharedInstance();
     if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
-    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return false;
+    if (!level->isWaitingForTap()) return false;
     const PhysicSprite* target = chooseBlock(*level);
     if (!target) return false;
-    touches.dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {tapPointOf(*target)});
-    m_fingerDown = true;
+    press(tapPointOf(*target));
     return true;
 }

@@ -1,4 +1,4 @@
-#include "game/level/LevelTestFixture.h"
+#include "game/level/ExtrasTestSupport.h"
 
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -16,9 +16,9 @@ TEST_F(LevelTest, TappedBlueBlocksFlyIntoTheFlaskAndAFullFlaskWinsPerfectly) {
     EXPECT_EQ(level->getTrailsInFlight(), 3);
     stepSeconds(1.5f);  // trails take well under a second
     EXPECT_EQ(level->getTrailsInFlight(), 0);
-    EXPECT_EQ(level->getFlaskPoints(), 60);
-    EXPECT_TRUE(level->isFlaskFull());
-    EXPECT_FLOAT_EQ(level->getFlaskFill(), 5.2f);
+    EXPECT_EQ(level->flask().getPoints(), 60);
+    EXPECT_TRUE(level->flask().isFull());
+    EXPECT_FLOAT_EQ(level->flask().getFill(), 5.2f);
     stepSeconds(1.6f);
     EXPECT_TRUE(level->isLevelFinished()) << "no blue left and 1.5 s of calm";
     EXPECT_EQ(level->getStarsCount(), 3);
@@ -39,8 +39,8 @@ TEST_F(LevelTest, PerfectNeedsTheFillToAddUpExactly) {
         int cells = 0;
         for (PhysicSprite* b : level->getAllBlocks()) cells += b->getDensity();
         SCOPED_TRACE(cells);
-        EXPECT_EQ(level->getFlaskPoints(), cells * 10);
-        EXPECT_EQ(level->isFlaskFull(), c.perfect);
+        EXPECT_EQ(level->flask().getPoints(), cells * 10);
+        EXPECT_EQ(level->flask().isFull(), c.perfect);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(LevelTest, ABlockOffTheStageIsDestroyedOnceAtTheNextFrame) {
     EXPECT_EQ(level->getTrailsInFlight(), 1);
     EXPECT_FALSE(falling->getPhysicBody()->IsEnabled());
     stepSeconds(2.0f);
-    EXPECT_EQ(level->getFlaskPoints(), 20) << "its 2 cells, counted once";
+    EXPECT_EQ(level->flask().getPoints(), 20) << "its 2 cells, counted once";
 }
 
 TEST_F(LevelTest, GreenTurnsRedOrBlueAndIceAndMetalIgnoreTaps) {
@@ -148,7 +148,7 @@ TEST_F(LevelTest, ReplayRestoresTheStartState) {
     EXPECT_EQ(where(blue), start);
     EXPECT_EQ(blockAt(level, 1)->getMaterial(), LB::kGreen);
     EXPECT_EQ(level->getBlocks().size(), 2u);
-    EXPECT_EQ(level->getFlaskPoints(), 0);
+    EXPECT_EQ(level->flask().getPoints(), 0);
     EXPECT_EQ(level->getTrailsInFlight(), 0);
     EXPECT_FALSE(level->isPlayHalted());
 }
@@ -159,4 +159,46 @@ TEST_F(LevelTest, TwoFingersInOneEventDestroyTwoBlocks) {
     touches.dispatch(engine::TouchDispatcher::Phase::Began, {1, 2}, {where(blockAt(level, 0)), where(blockAt(level, 1))});
     touches.dispatch(engine::TouchDispatcher::Phase::Ended, {1, 2}, {Point(0, 0), Point(0, 0)});
     EXPECT_EQ(level->getBlocks().size(), 0u);
+}
+
+namespace {
+/// A design point surely inside `block`: the centre of its first polygon (a T's box centre lies
+/// outside its outline).
+engine::Point insideOf(PhysicSprite* block) {
+    const b2Body* body = block->getPhysicBody();
+    b2Vec2 local(0, 0);
+    if (const b2Fixture* fixture = body->GetFixtureList())
+        if (fixture->GetType() == b2Shape::e_polygon) local = static_cast<const b2PolygonShape*>(fixture->GetShape())->m_centroid;
+    const b2Vec2 p = body->GetWorldPoint(local);
+    return engine::Point(p.x * LB::kPointsPerMetre, p.y * LB::kPointsPerMetre);
+}
+}  // namespace
+
+TEST_F(ExtrasTest, ALessonHoldsBackTheBlocksItIsNotAbout) {
+    const struct {
+        int lesson, step, material, type;
+        bool accepted;
+    } cases[] = {
+        {0, 0, LB::kRed, LB::kX1, true},        {1, 1, LB::kBlue, LB::kX1, false},   {1, 2, LB::kBlue, LB::kX1, true},
+        {1, 2, LB::kRed, LB::kX1, false},       {1, 3, LB::kRed, LB::kX1, true},     {2, 3, LB::kBlue, LB::kX1, false},
+        {2, 4, LB::kRed, LB::kX1, true},        {3, 12, LB::kRed, LB::kX3, true},    {3, 12, LB::kRed, LB::kX1, false},
+        {3, 12, LB::kBlue, LB::kX3, false},     {4, 11, LB::kBlue, LB::kX1, false},  {5, 10, LB::kBlue, LB::kX1, false},
+        {5, 11, LB::kBlue, LB::kX1, true},      {6, 12, LB::kRed, LB::kTShape, true}, {6, 12, LB::kRed, LB::kX3, false},
+        {6, 12, LB::kBlue, LB::kTShape, false}, {7, 0, LB::kBlue, LB::kX1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lesson " << c.lesson << "/" << c.step << " material " << c.material << " type "
+                                        << c.type);
+        GameData::addLifes(5 - GameData::getLifes());
+        LevelEditor* level = play(block(c.type, 320, 330, c.material) + block(LB::kX1, 500, 217, LB::kRed));
+        level->setLessonState(c.lesson, c.step);
+        PhysicSprite* tapped = blockAt(level, 0);
+        forgetSounds();
+        tap(insideOf(tapped));
+        EXPECT_EQ(level->getBlocks().contains(tapped), !c.accepted);
+        EXPECT_EQ(timesPlayed("wrong.ogg"), c.accepted ? 0 : 1);
+        if (c.lesson == 1 && c.accepted && c.material == LB::kBlue) {
+            EXPECT_EQ(level->getLessonStep(), 3);
+        }
+    }
 }
