@@ -64,7 +64,7 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     }
     replayLevel();
     updateGraphicBeforeEnter();
-    if (m_play.allBlocks.empty()) engine::log("Level %d has no block that can be built", levelNumber);
+    if (m_play.allBlocks.empty()) engine::log(engine::LogLevel::Warning, "Level %d has no block that can be built", levelNumber);
     return !m_play.allBlocks.empty();
 }
 

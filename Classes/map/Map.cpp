@@ -284,7 +284,7 @@ void Map::loadLevelAfterDelay() {
     engine::log("Before open level");
     LevelEditor::scene();
     if (!LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this)) {
-        engine::log("Level file %s cannot be played; staying on the map", m_levelFileName.c_str());
+        engine::log(engine::LogLevel::Warning, "Level file %s cannot be played; staying on the map", m_levelFileName.c_str());
         abandonLoad();
         return;
     }

@@ -46,7 +46,7 @@ void readEmbeddedImage(const PlistValue& value, const std::string& plistName, st
     if (value.getType() == PlistValue::Type::Data) {
         packed = value.getData();
     } else if (!Plist::decodeBase64(value.asString(), packed)) {
-        log("Particle description %s: textureImageData is not base64; no embedded image", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s: textureImageData is not base64; no embedded image", plistName.c_str());
         return;
     }
     if (packed.empty()) return;
@@ -55,7 +55,7 @@ void readEmbeddedImage(const PlistValue& value, const std::string& plistName, st
         return;
     }
     if (!ParticleDescription::inflate(packed.data(), packed.size(), kMaxEmbeddedImageBytes, out))
-        log("Particle description %s: textureImageData cannot be inflated; no embedded image", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s: textureImageData cannot be inflated; no embedded image", plistName.c_str());
 }
 
 // Keys only one emitter mode reads; the other mode never looks at them.
@@ -97,13 +97,13 @@ bool acceptBadNumbers(const PlistValue& d, const std::string& plistName, const s
     std::string ignored;
     for (const std::string& key : badNumberKeys) {
         if (isUsedNumberKey(key, radiusMode)) {
-            log("Particle description %s: %s is not a number (\"%.40s\")", plistName.c_str(), key.c_str(),
+            log(LogLevel::Warning, "Particle description %s: %s is not a number (\"%.40s\")", plistName.c_str(), key.c_str(),
                 d[key].asString().c_str());
             return false;
         }
         ignored += (ignored.empty() ? "" : ", ") + key;
     }
-    log("Particle description %s: ignored %s, not numbers and not read by a %s-mode emitter", plistName.c_str(),
+    log(LogLevel::Warning, "Particle description %s: ignored %s, not numbers and not read by a %s-mode emitter", plistName.c_str(),
         ignored.c_str(), radiusMode ? "radius" : "gravity");
     return true;
 }
@@ -153,23 +153,23 @@ bool ParticleDescription::loadFromDictionary(const PlistValue& d, const std::str
                                              const std::vector<std::string>& badNumberKeys) {
     out = ParticleDescription();
     if (!d.isDictionary()) {
-        log("Particle description %s is not a dictionary", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s is not a dictionary", plistName.c_str());
         return false;
     }
     if (!acceptBadNumbers(d, plistName, badNumberKeys)) return false;
     int maxParticles = d["maxParticles"].asInt();
     if (maxParticles <= 0) {
-        log("Particle description %s has no particles (maxParticles %d)", plistName.c_str(), maxParticles);
+        log(LogLevel::Warning, "Particle description %s has no particles (maxParticles %d)", plistName.c_str(), maxParticles);
         return false;
     }
     int emitterType = d["emitterType"].asInt();
     if (emitterType != 0 && emitterType != 1) {
-        log("Particle description %s has unknown emitterType %d", plistName.c_str(), emitterType);
+        log(LogLevel::Warning, "Particle description %s has unknown emitterType %d", plistName.c_str(), emitterType);
         return false;
     }
     ParticleDescription r;
     if (maxParticles > kMaxParticles) {
-        log("Particle description %s asks for %d particles; using %d", plistName.c_str(), maxParticles, kMaxParticles);
+        log(LogLevel::Warning, "Particle description %s asks for %d particles; using %d", plistName.c_str(), maxParticles, kMaxParticles);
         maxParticles = kMaxParticles;
     }
     r.maxParticles = maxParticles;

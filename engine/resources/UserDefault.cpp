@@ -20,8 +20,6 @@ namespace {
 // Marks a file as ours, so that a database some other program left at the path is never read
 // as the player's progress (or written into).
 constexpr int kStoreApplicationId = 0x4B564453;  // "KVDS"
-constexpr const char* kFallbackFolder = "kelvane";
-constexpr const char* kFallbackFileName = "UserDefault.sqlite";
 // Long enough to ride out a second copy of the game committing at the same moment.
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -43,20 +41,6 @@ void makeDirectories(const std::string& folder) {
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return;
         if (slash == std::string::npos) return;
     }
-}
-
-std::string fallbackStorePath() {
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else if (home && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
-    }
-    return base + "/" + kFallbackFolder + "/" + kFallbackFileName;
 }
 
 // Renames a damaged store and the journal files that belong to it (so that none of them is
@@ -196,10 +180,7 @@ void UserDefault::setStorePath(const std::string& path) {
     shared().path = path;
 }
 
-std::string UserDefault::getStorePath() {
-    const std::string& path = shared().path;
-    return path.empty() ? fallbackStorePath() : path;
-}
+std::string UserDefault::getStorePath() { return shared().path; }
 
 void UserDefault::destroyInstance() { shared().store.reset(); }
 
@@ -288,7 +269,7 @@ bool UserDefault::flush() {
         m_fileRead = false;
         for (auto& item : m_entries) item.second.dirty = true;
         if (firstFailure()) {
-            log("UserDefault: %s was removed while in use; progress is not saved until it can be written again",
+            log(LogLevel::Error, "UserDefault: %s was removed while in use; progress is not saved until it can be written again",
                 m_path.c_str());
         }
         return false;
@@ -298,7 +279,7 @@ bool UserDefault::flush() {
         return true;
     }
     if (firstFailure()) {
-        log("UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
+        log(LogLevel::Error, "UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
             reason.c_str());
     }
     return false;
@@ -314,7 +295,7 @@ bool UserDefault::open() {
     if (m_db) return true;
     if (m_readOnly) return false;  // said once, when it was decided
     if (m_path.empty()) {
-        if (firstFailure()) log("UserDefault: no store file is set; values are kept in memory only");
+        if (firstFailure()) log(LogLevel::Warning, "UserDefault: no store file is set; values are kept in memory only");
         return false;
     }
     keepStrayCompanions();
@@ -327,7 +308,7 @@ bool UserDefault::open() {
     if (result == OpenResult::Ready) return true;
     if (result == OpenResult::Unread) {
         m_readOnly = true;
-        log("UserDefault: %s now holds values this run has not read; progress will not be saved in this run",
+        log(LogLevel::Error, "UserDefault: %s now holds values this run has not read; progress will not be saved in this run",
             m_path.c_str());
         return false;
     }
@@ -337,15 +318,15 @@ bool UserDefault::open() {
         m_readOnly = true;
         std::string readReason;
         if (readWithoutWriting(readReason)) {
-            log("UserDefault: cannot open %s for writing (%s); its progress is shown but will not be saved in this run",
+            log(LogLevel::Error, "UserDefault: cannot open %s for writing (%s); its progress is shown but will not be saved in this run",
                 m_path.c_str(), reason.c_str());
         } else {
-            log("UserDefault: cannot open %s (%s; read-only: %s); progress will not be saved in this run",
+            log(LogLevel::Error, "UserDefault: cannot open %s (%s; read-only: %s); progress will not be saved in this run",
                 m_path.c_str(), reason.c_str(), readReason.c_str());
         }
         return false;
     }
-    if (firstFailure()) log("UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
+    if (firstFailure()) log(LogLevel::Error, "UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
     return false;
 }
 
@@ -360,9 +341,9 @@ void UserDefault::keepStrayCompanions() {
     for (const std::string& stray : strays) {
         const std::string kept = keepUnderNewName(stray);
         if (kept.empty()) {
-            log("UserDefault: cannot move %s out of the way (%s)", stray.c_str(), std::strerror(errno));
+            log(LogLevel::Warning, "UserDefault: cannot move %s out of the way (%s)", stray.c_str(), std::strerror(errno));
         } else {
-            log("UserDefault: kept %s as %s, where opening the store cannot touch it", stray.c_str(), kept.c_str());
+            log(LogLevel::Warning, "UserDefault: kept %s as %s, where opening the store cannot touch it", stray.c_str(), kept.c_str());
         }
     }
 }
@@ -403,12 +384,12 @@ bool UserDefault::setDamagedFileAside(const std::string& reason, const char* wha
     std::string aside;
     std::string moveReason;
     if (!moveAside(m_path, aside, moveReason)) {
-        log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
+        log(LogLevel::Error, "UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
             m_path.c_str(), reason.c_str(), moveReason.c_str());
         m_failureLogged = true;
         return false;
     }
-    log("UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
+    log(LogLevel::Warning, "UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
         whatNext);
     // Whatever memory holds (values set while the file was out of reach, or read from it before
     // it went bad) belongs in the fresh file.
@@ -577,7 +558,7 @@ UserDefault::OpenResult UserDefault::loadEntries(std::string& reason) {
         reason = sqlite3_errmsg(m_db);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
-    if (unreadable > 0) log("UserDefault: ignored %d unreadable entries in %s", unreadable, m_path.c_str());
+    if (unreadable > 0) log(LogLevel::Warning, "UserDefault: ignored %d unreadable entries in %s", unreadable, m_path.c_str());
     // Values set while the file could not be opened are newer than what it holds.
     for (auto& item : loaded) m_entries.emplace(item.first, std::move(item.second));
     return OpenResult::Ready;
