@@ -42,7 +42,7 @@ run_target() {
   local runs speed findings
   runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   speed=$(grep -E '^stat::average_exec_per_sec' "$log" | awk '{print $2}' || true)
-  findings=$(grep -cE '^==[0-9]+==ERROR|^SUMMARY|Test unit written' "$log" || true)
+  findings=$(find "$build_dir/findings" -name "$target-*" | wc -l)
   printf '%-8s %12s executions %8s runs/s  exit %d  findings %s  corpus %s files\n' "$target" "${runs:-?}" \
     "${speed:-?}" "$status" "${findings:-0}" "$(find "$corpus" -type f | wc -l)"
 }
