@@ -104,7 +104,7 @@ bool Image::decode(const unsigned char* data, std::size_t size, const std::strin
         return false;
     }
     if (const char* fault = outlineFault(data, size)) {
-        log(LogLevel::Warning, "Image %s: cannot decode (%s)", name.c_str(), fault);
+        if (name) log(LogLevel::Warning, "Image %s: cannot decode (%s)", name->c_str(), fault);
         return false;
     }
     int width = 0, height = 0, channels = 0;
