@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "General/GameRandom.h"
+#include "General/HeadlessGame.h"
 #include "General/General.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
@@ -45,21 +46,10 @@ public:
 
     bool start(const std::vector<std::string>& roots, std::string* reason) {
         engine::setLogSink([this](const std::string& line) { m_lastLog = line; });
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::setStorePath(m_folder + "/store.sqlite");
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
         std::vector<std::string> search = {m_folder};
         search.insert(search.end(), roots.begin(), roots.end());
-        engine::FileUtils::getInstance().setSearchRoots(search);
+        HeadlessGame::setUp(m_folder + "/store.sqlite", search);
         engine::Director& director = engine::Director::getInstance();
-        director.reset();
-        auto* view = new engine::GLView();
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        director.setOpenGLView(view);
-        General::windowSize = engine::Size(640, 1136);
-        General::centerPoint = engine::Point(320, 568);
-        GameRandom::seed(12345);
         // Every level open, every lesson that can be skipped done (lessons gate the taps), no
         // red-block warning.
         ObjCCalls::setLevelsCount(Map::kLevelCount);
