@@ -425,7 +425,7 @@ PlistValue Plist::parseData(const char* data, std::size_t size, const std::strin
 
 PlistValue Plist::parseFile(const std::string& fullPath) {
     FileUtils& files = FileUtils::getInstance();
-    if (fullPath.empty() || !files.isFileExist(fullPath)) {
+    if (!files.isFileAt(fullPath)) {
         log(LogLevel::Warning, "Cannot parse property list %s: file not found", fullPath.c_str());
         return {};
     }
