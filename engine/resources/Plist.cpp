@@ -441,7 +441,7 @@ PlistValue Plist::parseData(const char* data, std::size_t size, const std::strin
 
 PlistValue Plist::parseFile(const std::string& fullPath, std::vector<std::string>* badNumberKeys) {
     FileUtils& files = FileUtils::getInstance();
-    if (fullPath.empty() || !files.isFileExist(fullPath)) {
+    if (!files.isFileAt(fullPath)) {
         log(LogLevel::Warning, "Cannot parse property list %s: file not found", fullPath.c_str());
         return {};
     }
