@@ -33,6 +33,8 @@ Scene* LaunchScene::scene() {
     return scene;
 }
 
+void LaunchScene::destroyScene() { General::destroySharedScene(m_sharedScene); }
+
 LaunchScene* LaunchScene::create() {
     auto* layer = new LaunchScene();
     if (!layer->init()) {

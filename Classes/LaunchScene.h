@@ -21,6 +21,9 @@ public:
     static engine::Scene* scene();
     /// The launch scene if it was made, without making it.
     static engine::Scene* getScene() { return m_sharedScene; }
+    /// Takes the scene down (tests, tools); the next scene() builds it afresh, hand-over and all.
+    /// The director must not be showing it.
+    static void destroyScene();
     /// Autoreleased; null when the layer cannot be set up.
     static LaunchScene* create();
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppDelegate.h"
+#include "LaunchScene.h"
 #include "DesktopApp.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
@@ -13,6 +14,7 @@
 #include "host/HostTestSupport.h"
 #include "platform/HeadlessGLContext.h"
 #include "General/TouchableSprite.h"
+#include "level/LevelEditor.h"
 #include "map/Map.h"
 #include "map/NoLifesWindow.h"
 #include "map/RollMenu.h"
@@ -202,6 +204,11 @@ TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
     Director& director = Director::getInstance();
     director.reset();
     director.setOpenGLView(nullptr);
+    // A new run: the scenes a test before this one built go, so the splash runs again and builds
+    // the map from this run's store.
+    LaunchScene::destroyScene();
+    Map::destroyScene();
+    LevelEditor::destroyScene();
     std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
 
     desktop::DesktopApp app(options);

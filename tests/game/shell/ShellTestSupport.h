@@ -13,6 +13,7 @@
 #include "resources/FileUtils.h"
 #include "resources/UserDefault.h"
 #include "resources/Image.h"
+#include "resources/SpriteFrameCache.h"
 #include "resources/TextureCache.h"
 
 namespace shell_test {
@@ -59,6 +60,10 @@ protected:
         engine::Director::getInstance().setOpenGLView(nullptr);
         engine::AutoreleasePool::shared().drain();
         engine::UserDefault::destroyInstance();
+        // Frames hold their textures: dropping the textures alone would leave the frame cache on
+        // the old ones while the texture cache loads new ones, and batch nodes of a later test
+        // would refuse sprites made from those frames.
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::FileUtils::getInstance().setSearchRoots(savedRoots);
         for (const std::string& file : files) std::remove(file.c_str());
