@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 /// The seven lessons as data: which level each runs on, when it starts, what it teaches, which
 /// texts it says, and which taps each of its steps lets through. The flow that plays them is in
 /// Lessons.cpp; the nodes they show are in LessonWindow.cpp.
@@ -36,6 +38,16 @@ enum class HintSide { None, LeftOfArrow, RightOfArrow };
 constexpr int kTypeX3 = 2;
 constexpr int kTypeTShape = 5;
 
+/// Where and how big a lesson text stands in the help window (w × h): its first line at
+/// (w/2 + dx, h/2 + its height/2 + rise), lines scaled from `size` points, `lineGap` apart.
+struct TextLayout {
+    float size;
+    float lineGap;
+    float dx;
+    float rise;
+};
+using TextLayouts = std::array<TextLayout, 4>;
+
 struct LessonPlan {
     int number;          // the lesson number, 1 to 7
     int level;           // the level number it runs on
@@ -43,9 +55,10 @@ struct LessonPlan {
     Step firstStep;
     int power;           // the power index taught, -1 for none
     int completedFlag;   // "tutorialCompleted%d" index that marks it done, -1: never marked
-    // Texts: power lessons say intro, gift, target (swap and freeze only) and final; the green
-    // lesson says texts[0] under the title texts[1].
+    // Texts: power lessons say intro, gift, target (swap and freeze only) and final, each laid
+    // out by its layout; the green lesson says texts[0] under the title texts[1].
     const char* texts[4];
+    TextLayouts layouts;
     // Touch gate. At `openStep` blue and red blocks and empty spots are normal; -1: every step
     // is open (no gate), 0: no step is. At `targetStep` a red block of `targetType` is normal
     // too. A blue block tapped at `endsWelcomeStep` ends lesson 1's texts and is then normal.
@@ -55,7 +68,6 @@ struct LessonPlan {
     int endsWelcomeStep;
     float arrowRise;     // the arrow above the target block (swap and freeze)
     HintSide hint;       // beside the arrow over the button (mix and magnet)
-    float textSize;      // the lesson text's font size
 };
 
 /// The plan of lesson `number` (1 to 7), null for any other number.

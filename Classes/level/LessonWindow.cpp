@@ -1,5 +1,7 @@
 #include "level/LessonWindow.h"
 
+#include <algorithm>
+
 #include "General/GameSprites.h"
 #include "General/General.h"
 #include "General/LabelTTF.h"
@@ -16,10 +18,24 @@ const char* const kHintFont = "font_30pt.fnt";
 const engine::Color3B kLessonBlue{0, 180, 255};
 const engine::Color3B kWarningRed{255, 0, 0};
 constexpr float kWelcomeScale = 0.9f;
-constexpr float kLessonTextLineGap = 1.0f;
+const engine::Color3B kCoinOrange{255, 180, 0};
+const engine::Color3B kGreenTitle{0, 255, 0};
+constexpr float kGreenTitleScale = 0.85f;
+constexpr float kGreenTitleRise = 50.0f;
 constexpr float kTopLineRise = 35.0f;
 constexpr float kBottomLineDrop = -30.0f;
 constexpr int kLessonTextZ = 3;
+// Texts keep clear of the window's rim, and of the power's icon (100 wide, centred 40 in from the
+// window's left) when they share the window with it.
+constexpr float kRim = 18.0f;
+constexpr float kIconRoom = 96.0f;
+
+/// The scale at which `label` (laid out at scale 1) is at most `width` wide: `scale`, or less
+/// for a long translation.
+float fittingScale(const engine::LabelBMFont& label, float scale, float width) {
+    const float natural = label.getContentSize().width;
+    return natural * scale > width && natural > 0 ? width / natural : scale;
+}
 
 engine::LabelBMFont* transparentLabel(const std::string& text, const char* font) {
     engine::LabelBMFont* label =
@@ -48,7 +64,7 @@ bool letterPlace(const engine::LabelBMFont& label, std::size_t index, Point* pla
 
 std::string LessonWindow::text(const char* key) { return key ? Localization::getString(key) : std::string(); }
 
-void LessonWindow::build(int lessonNumber, bool freshTextSet, const char* firstText, float textSize) {
+void LessonWindow::build(int lessonNumber, bool freshTextSet, const char* firstText, const lessons::TextLayout& layout) {
     if (!m_window) {
         m_window = GameSprites::frame("help_win.png");
         m_window->setPosition(General::centerPoint);
@@ -69,7 +85,7 @@ void LessonWindow::build(int lessonNumber, bool freshTextSet, const char* firstT
     const bool greets = lessonNumber <= 2 || lessonNumber == 7;
     if (greets && !m_welcome) {
         m_welcome = transparentLabel(text("WELCOME"), kTitleFont);
-        m_welcome->setScale(kWelcomeScale);
+        m_welcome->setScale(fittingScale(*m_welcome, kWelcomeScale, size.width - 2 * kRim));
         m_welcome->setPosition(centre);
         m_window->addChild(m_welcome);
     }
@@ -85,21 +101,18 @@ void LessonWindow::build(int lessonNumber, bool freshTextSet, const char* firstT
             m_lines[slot] = transparentLabel(text(keys[slot]), kTitleFont);
             m_textSet->addChild(m_lines[slot]);
         }
-        setLinePair(kTopWhite, "LESSON_1.1", kTopColoured, "LESSON_1.3", Point(centre.x, centre.y + kTopLineRise));
-        setLinePair(kBottomWhite, "LESSON_1.2", kBottomColoured, "LESSON_1.4", Point(centre.x, centre.y + kBottomLineDrop));
-        m_lines[kTopColoured]->setColor(kLessonBlue);
-        m_lines[kBottomColoured]->setColor(kWarningRed);
+        showWelcomeTexts();
     }
     if (lessonNumber >= 3 && !m_lessonText) {
         if (!m_textSet) {
             m_textSet = engine::Node::create();
             m_window->addChild(m_textSet);
         }
-        const std::string first = text(firstText);
-        m_lessonText = LabelTTF::create(first.c_str(), kTitleFont, textSize, kLessonTextLineGap);
+        m_lessonText = LabelTTF::create("", kTitleFont, layout.size, layout.lineGap);
         m_lessonText->setColor(kLessonBlue);
         m_lessonText->setOpacity(0);
         m_textSet->addChild(m_lessonText, kLessonTextZ);
+        setLessonText(firstText, layout);
     }
 }
 
@@ -124,11 +137,63 @@ engine::Size LessonWindow::windowSize() const { return m_window ? m_window->getC
 
 bool LessonWindow::isShowing() const { return m_window && m_window->getOpacity() > 0; }
 
-void LessonWindow::setLessonText(const char* key, float dx, float rise) {
+void LessonWindow::setLessonText(const char* key, const lessons::TextLayout& layout) {
     if (!m_lessonText) return;
+    m_lessonText->setFontSize(layout.size);
+    m_lessonText->setInterLineSize(layout.lineGap);
     m_lessonText->setString(text(key).c_str());
     const engine::Size size = windowSize();
-    m_lessonText->setPosition(size.width / 2 + dx, size.height / 2 + m_lessonText->getHeight() / 2 + rise);
+    // Centred on w/2 + dx, the text has this much room on its narrower side.
+    const float left = layout.dx > 0 ? kIconRoom : kRim;
+    const float centre = size.width / 2 + layout.dx;
+    const float width = 2 * std::min(centre - left, size.width - kRim - centre);
+    float widest = 0;
+    for (const engine::LabelBMFont* line : m_lessonText->getLines())
+        widest = std::max(widest, line->getContentSize().width * layout.size / LabelTTF::kFontDrawnSize);
+    if (widest > width) {
+        m_lessonText->setFontSize(layout.size * width / widest);
+        m_lessonText->setInterLineSize(layout.lineGap);  // re-stacks the smaller lines
+    }
+    m_lessonText->setPosition(size.width / 2 + layout.dx, size.height / 2 + m_lessonText->getHeight() / 2 + layout.rise);
+}
+
+void LessonWindow::showWelcomeTexts() {
+    const engine::Size size = windowSize();
+    setLinePair(kTopWhite, "LESSON_1.1", kTopColoured, "LESSON_1.3", Point(size.width / 2, size.height / 2 + kTopLineRise));
+    setLinePair(kBottomWhite, "LESSON_1.2", kBottomColoured, "LESSON_1.4",
+                Point(size.width / 2, size.height / 2 + kBottomLineDrop));
+    if (m_lines[kTopColoured]) m_lines[kTopColoured]->setColor(kLessonBlue);
+    if (m_lines[kBottomColoured]) m_lines[kBottomColoured]->setColor(kWarningRed);
+}
+
+void LessonWindow::showCoinTexts() {
+    const engine::Size size = windowSize();
+    if (engine::LabelBMFont* title = line(kTopColoured)) {
+        title->setString(text("LESSON_2.1"));
+        title->setScale(fittingScale(*title, 1.0f, size.width - 2 * kRim));
+        title->setColor(kCoinOrange);
+        title->setPosition(size.width / 2, size.height / 2 + kTopLineRise);
+    }
+    if (engine::LabelBMFont* under = line(kBottomWhite)) {
+        under->setString(text("LESSON_2.2"));
+        under->setScale(fittingScale(*under, 1.0f, size.width - 2 * kRim));
+        under->setPosition(size.width / 2, size.height / 2 + kBottomLineDrop);
+    }
+}
+
+void LessonWindow::showWarningTexts() {
+    const engine::Size size = windowSize();
+    setLinePair(kBottomWhite, "LESSON_1.5", kBottomColoured, "LESSON_1.6", Point(size.width / 2, size.height / 2));
+    if (m_lines[kBottomColoured]) m_lines[kBottomColoured]->setColor(kWarningRed);
+}
+
+void LessonWindow::showGreenTitle(const char* key) {
+    if (!m_welcome) return;
+    const engine::Size size = windowSize();
+    m_welcome->setString(text(key));
+    m_welcome->setColor(kGreenTitle);
+    m_welcome->setScale(fittingScale(*m_welcome, kGreenTitleScale, size.width - 2 * kRim));
+    m_welcome->setPosition(size.width / 2, size.height / 2 + kGreenTitleRise);
 }
 
 void LessonWindow::setLinePair(int white, const char* whiteKey, int coloured, const char* colouredKey, const Point& centre) {
@@ -139,6 +204,9 @@ void LessonWindow::setLinePair(int white, const char* whiteKey, int coloured, co
     const std::string colouredText = text(colouredKey);
     whiteLabel->setString(whiteText);
     colouredLabel->setString(colouredText);
+    const float scale = fittingScale(*whiteLabel, 1.0f, windowSize().width - 2 * kRim);
+    whiteLabel->setScale(scale);
+    colouredLabel->setScale(scale);
     whiteLabel->setPosition(centre);
     colouredLabel->setPosition(centre);
     // Drawn over its own letters, the coloured word reads as part of the line in any language

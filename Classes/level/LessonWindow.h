@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Geometry.h"
+#include "level/LessonPlans.h"
 
 namespace engine {
 class LabelBMFont;
@@ -34,8 +35,8 @@ public:
     /// Makes what lesson `lessonNumber` (0 for the red-block warning) needs and is missing: the
     /// window, arrow and tap hint; the welcome label (lessons 0, 1, 2 and 7); the text set (a new
     /// one each time `freshTextSet`, else only if none and the lesson is 0, 1 or 2); the lesson
-    /// text (lessons 3 to 7), first saying `firstText`, of size `textSize`.
-    void build(int lessonNumber, bool freshTextSet, const char* firstText, float textSize);
+    /// text (lessons 3 to 7), first saying `firstText` laid out by `layout`.
+    void build(int lessonNumber, bool freshTextSet, const char* firstText, const lessons::TextLayout& layout);
     /// Removes every lesson node from the layer (leaving the stage).
     void removeAll();
 
@@ -51,8 +52,16 @@ public:
     /// The window exists and is not fully transparent.
     bool isShowing() const;
 
-    /// The lesson text says `key`'s text, its first line at (w/2 + dx, h/2 + its height/2 + rise).
-    void setLessonText(const char* key, float dx, float rise);
+    /// The lesson text says `key`'s text, laid out by `layout`.
+    void setLessonText(const char* key, const lessons::TextLayout& layout);
+    /// The text set says lesson 1's two lines, each with its coloured word.
+    void showWelcomeTexts();
+    /// [1] the coin lesson's title in orange, [2] its line under it.
+    void showCoinTexts();
+    /// [2]/[3] the red-block warning at the window's centre.
+    void showWarningTexts();
+    /// The welcome label as the green lesson's title, green.
+    void showGreenTitle(const char* key);
     /// Slot `white` says `whiteKey` and slot `coloured` says `colouredKey` over the same words of
     /// it, both centred on `centre` (window space): when the white text holds the coloured one,
     /// the coloured label moves sideways onto those letters.

@@ -28,8 +28,6 @@ constexpr int kBarZ = 2;
 constexpr float kTextsLinger = 5.0f;     // a text stays this long before it fades
 constexpr float kFinalLinger = 5.25f;    // the window and dimming of the last text
 constexpr float kWarningSeconds = 3.0f;  // the red-block warning stays up this long
-const engine::Color3B kCoinOrange{255, 180, 0};
-const engine::Color3B kGreenTitle{0, 255, 0};
 constexpr int kBlue = 0;
 constexpr int kRed = 1;
 
@@ -73,13 +71,9 @@ void Lessons::startOnEnter(int levelNumber) {
 
 void Lessons::runLesson1() {
     using namespace engine;
-    m_window.build(1, ObjCCalls::isRedBlock(), nullptr, m_plan ? m_plan->textSize : 48);
+    m_window.build(1, ObjCCalls::isRedBlock(), nullptr, TextLayout{});
     raiseBlueBlocks(kRaisedZ);
-    const Size size = m_window.windowSize();
-    m_window.setLinePair(LessonWindow::kTopWhite, "LESSON_1.1", LessonWindow::kTopColoured, "LESSON_1.3",
-                         Point(size.width / 2, size.height / 2 + 35));
-    m_window.setLinePair(LessonWindow::kBottomWhite, "LESSON_1.2", LessonWindow::kBottomColoured, "LESSON_1.4",
-                         Point(size.width / 2, size.height / 2 - 30));
+    m_window.showWelcomeTexts();
 
     Sprite* window = m_window.window();
     window->setOpacity(0);
@@ -134,7 +128,7 @@ void Lessons::redBlockDestroyed() {
 void Lessons::runLesson1WrongBlock() {
     using namespace engine;
     if (m_lessonNumber != 0 || !ObjCCalls::isRedBlock()) return;
-    m_window.build(0, true, nullptr, 48);
+    m_window.build(0, true, nullptr, TextLayout{});
     ObjCCalls::setRedBlock(false);
 
     Sprite* window = m_window.window();
@@ -157,9 +151,7 @@ void Lessons::runLesson1WrongBlock() {
     arrow->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.15f, Point(-15, 15)),
                                                             MoveBy::create(0.15f, Point(15, -15)), DelayTime::create(0.3f))));
 
-    const Size size = m_window.windowSize();
-    m_window.setLinePair(LessonWindow::kBottomWhite, "LESSON_1.5", LessonWindow::kBottomColoured, "LESSON_1.6",
-                         Point(size.width / 2, size.height / 2));
+    m_window.showWarningTexts();
     for (int slot : {int(LessonWindow::kBottomWhite), int(LessonWindow::kBottomColoured)}) {
         LabelBMFont* line = m_window.line(slot);
         line->stopAllActions();
@@ -178,13 +170,8 @@ void Lessons::coinReleased(float flightSeconds) {
     if (!waitsForCoin()) return;
     m_lessonStep = kCoinFlying;
     const float wait = flightSeconds > kFade ? flightSeconds - kFade : 0.0f;
-    m_window.build(2, ObjCCalls::isRedBlock(), nullptr, 48);
-    const Size size = m_window.windowSize();
-    m_window.setLinePair(LessonWindow::kTopWhite, "LESSON_2.1", LessonWindow::kTopColoured, "LESSON_2.1",
-                         Point(size.width / 2, size.height / 2 + 35));
-    m_window.setLinePair(LessonWindow::kBottomWhite, "LESSON_2.2", LessonWindow::kBottomColoured, "LESSON_2.2",
-                         Point(size.width / 2, size.height / 2 - 30));
-    m_window.line(LessonWindow::kTopColoured)->setColor(kCoinOrange);
+    m_window.build(2, ObjCCalls::isRedBlock(), nullptr, TextLayout{});
+    m_window.showCoinTexts();
 
     Sprite* window = m_window.window();
     window->stopAllActions();
@@ -250,8 +237,8 @@ void Lessons::runFreezLesson() {
     if (!m_plan || m_plan->power < 0) return;
     const int kind = m_plan->power;
     m_lessonStep = kPowerIntro;
-    m_window.build(m_plan->number, ObjCCalls::isRedBlock(), m_plan->texts[0], m_plan->textSize);
-    m_window.setLessonText(m_plan->texts[0], 60, 7);
+    m_window.build(m_plan->number, ObjCCalls::isRedBlock(), m_plan->texts[0], m_plan->layouts[0]);
+    m_window.setLessonText(m_plan->texts[0], m_plan->layouts[0]);
 
     Sprite* window = m_window.window();
     window->stopAllActions();
@@ -320,7 +307,7 @@ void Lessons::changeFreezLessonText1() {
     using namespace engine;
     if (!m_plan || m_plan->power < 0) return;
     m_stage.grantGift(m_plan->power);
-    m_window.setLessonText(m_plan->texts[1], 0, 0);
+    m_window.setLessonText(m_plan->texts[1], m_plan->layouts[1]);
     LabelTTF* text = m_window.lessonText();
     if (!text) return;
     text->stopAllActions();
@@ -416,7 +403,7 @@ void Lessons::changeFreezBlockOrder(engine::Node* overlay) {
     if (!m_plan || m_lessonStep != kPowerWorking) return;
     if (PhysicSprite* target = firstTargetBlock()) m_stage.lessonLayer().reorderChild(target, kRaisedZ);
     m_lessonStep = kTargetWanted;
-    m_window.setLessonText(m_plan->texts[2], 0, 7);
+    m_window.setLessonText(m_plan->texts[2], m_plan->layouts[2]);
     fadeLetters(m_window.lessonText(), 255);
 }
 
@@ -441,9 +428,7 @@ void Lessons::changeFreezLessonText2() {
     m_lessonStep = kFinalText;
     m_stage.grantReward(m_plan->power, m_plan->completedFlag);
     if (LabelTTF* text = m_window.lessonText()) {
-        text->setFontSize(39);
-        text->setInterLineSize(-1);
-        m_window.setLessonText(m_plan->texts[3], 0, 0);
+        m_window.setLessonText(m_plan->texts[3], m_plan->layouts[3]);
         text->stopAllActions();
         text->stopAllChildActions();
         text->setOpacity(0);
@@ -481,20 +466,15 @@ void Lessons::runGreenLesson() {
     using namespace engine;
     if (!m_plan) return;
     m_lessonStep = kGreenStarting;
-    m_window.build(7, ObjCCalls::isRedBlock(), m_plan->texts[0], m_plan->textSize);
-    m_window.setLessonText(m_plan->texts[0], 0, 7);
+    m_window.build(7, ObjCCalls::isRedBlock(), m_plan->texts[0], m_plan->layouts[0]);
     Sprite* window = m_window.window();
     window->stopAllActions();
     window->setOpacity(0);
     window->runAction(Sequence::create(DelayTime::create(kFade), flyIn(), FadeTo::create(kFade, kWindowOpacity),
                                        CallFunc::create([this] { accessHideGreenLessonText(); }), DelayTime::create(kTextsLinger),
                                        flyIn(), FadeTo::create(kFade, 0), CallFunc::create([this] { stopFreezLesson(); })));
+    m_window.showGreenTitle(m_plan->texts[1]);
     if (LabelBMFont* title = m_window.welcome()) {
-        const Size size = m_window.windowSize();
-        title->setString(LessonWindow::text(m_plan->texts[1]));
-        title->setColor(kGreenTitle);
-        title->setScale(0.85f);
-        title->setPosition(size.width / 2, size.height / 2 + 50);
         title->setOpacity(0);
         title->runAction(Sequence::create(DelayTime::create(kFade), FadeTo::create(kFade, 255), DelayTime::create(kTextsLinger),
                                           FadeTo::create(kFade, 0)));
