@@ -21,17 +21,24 @@ engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
 int readInt(const std::string& key, int fallback) { return store().getIntegerForKey(key, fallback); }
 bool readBool(const std::string& key, bool fallback) { return store().getBoolForKey(key, fallback); }
 
+// Write-through, unless a transaction will commit the change with the others it groups.
+void flushUnlessGrouped() {
+    if (!store().isInTransaction()) store().flush();
+}
+
 void writeInt(const std::string& key, int value) {
     store().setIntegerForKey(key, value);
-    store().flush();
+    flushUnlessGrouped();
 }
 
 void writeBool(const std::string& key, bool value) {
     store().setBoolForKey(key, value);
-    store().flush();
+    flushUnlessGrouped();
 }
 
 }  // namespace
+
+ObjCCalls::Transaction::Transaction() : m_transaction(store()) {}
 
 int ObjCCalls::getLevelsCount() { return readInt("levelsCount", 1); }
 void ObjCCalls::setLevelsCount(long count) { writeInt("levelsCount", int(count)); }

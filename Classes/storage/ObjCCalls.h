@@ -1,12 +1,35 @@
 #pragma once
 
+#include "resources/UserDefault.h"
+
 /// The one place that knows the keys of the stored progress. Every getter reads the store with
-/// the item's default; every setter writes and flushes before it returns.
+/// the item's default; every setter writes and flushes before it returns, unless a
+/// `ObjCCalls::Transaction` is open: then the setters' changes reach the file together, in one
+/// commit, when the transaction ends.
 ///
 /// Level keys use the 0-based level index, except the caught-coins key, which uses the 1-based
 /// level number.
 class ObjCCalls {
 public:
+    /// One commit for several setters (a level result, a purchase, a gift), so that a kill
+    /// keeps all of them or none:
+    ///
+    ///     { ObjCCalls::Transaction booking;
+    ///       ObjCCalls::setStarsForLevel(3, 0); ObjCCalls::setLevelsCount(2);
+    ///     }  // committed here, or at booking.commit(), which says whether it reached the disk
+    ///
+    /// Nested transactions commit with the outermost one. GameData's operations go through
+    /// these setters, so they join an open transaction too. Keep it inside one function: the
+    /// store's path must not change while it is open.
+    class Transaction {
+    public:
+        Transaction();
+        bool commit() { return m_transaction.commit(); }
+
+    private:
+        engine::UserDefault::Transaction m_transaction;
+    };
+
     static int getLevelsCount();
     static void setLevelsCount(long count);
     static int getLastLevel();

@@ -440,6 +440,19 @@ bool UserDefault::writeDirtyEntries(std::string& reason, bool& damaged) {
     return true;
 }
 
+UserDefault::Transaction::Transaction(UserDefault& store) : m_store(store) { ++m_store.m_transactionDepth; }
+
+UserDefault::Transaction::~Transaction() {
+    if (m_open) commit();
+}
+
+bool UserDefault::Transaction::commit() {
+    if (!m_open) return m_committed;
+    m_open = false;
+    m_committed = --m_store.m_transactionDepth > 0 || m_store.flush();
+    return m_committed;
+}
+
 void UserDefault::close() {
     sqlite3_finalize(m_upsert);
     m_upsert = nullptr;

@@ -60,6 +60,35 @@ public:
     /// The file this store lives in (empty for memory only).
     const std::string& getPath() const { return m_path; }
 
+    /// Groups several changes into one commit, so that a kill leaves all of them or none:
+    ///
+    ///     { UserDefault::Transaction transaction(store);
+    ///       store.setIntegerForKey("starsCount0", 3); store.setIntegerForKey("levelsCount", 2);
+    ///     }  // one commit here (or at transaction.commit(), which gives its result)
+    ///
+    /// Write-through callers ask isInTransaction() and leave the flush to the transaction.
+    /// Transactions nest; only the outermost one commits. There is no rollback: the values in
+    /// memory are the game's state whatever the file holds. The store must outlive it.
+    class Transaction {
+    public:
+        explicit Transaction(UserDefault& store);
+        /// Commits unless commit() was called.
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        /// Ends the transaction. The outermost one flushes and returns the flush's result; a
+        /// nested one returns true, its changes riding on the outer commit. Called again, it
+        /// returns the first call's result.
+        bool commit();
+
+    private:
+        UserDefault& m_store;
+        bool m_open = true;
+        bool m_committed = false;
+    };
+    /// True while a Transaction on this store is open.
+    bool isInTransaction() const { return m_transactionDepth > 0; }
+
 private:
     struct Entry {
         bool isText = false;
@@ -84,6 +113,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     std::map<std::string, Entry> m_entries;
+    int m_transactionDepth = 0;
 };
 
 }  // namespace engine

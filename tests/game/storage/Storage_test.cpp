@@ -124,3 +124,42 @@ TEST_F(StorageTest, LivesRunningOutAndComingBackTellTheTimerAndTheHost) {
         EXPECT_EQ(host.notificationsCancelled, c.cancels);
     }
 }
+
+TEST_F(StorageTest, ATransactionPutsEveryChangeItGroupsOnDiskInOneCommit) {
+    const std::string path = engine::UserDefault::getStorePath();
+    auto onDisk = [&](const char* key) { return engine::UserDefault(path).getIntegerForKey(key, -1); };
+    {
+        ObjCCalls::Transaction booking;
+        ObjCCalls::setStarsForLevel(3, 0);
+        ObjCCalls::setScoreForLevel(120, 0);
+        {
+            ObjCCalls::Transaction nested;  // a helper that groups its own changes
+            GameData::addCoins(5);
+            EXPECT_TRUE(nested.commit());
+        }
+        ObjCCalls::setLevelsCount(2);
+        // Until the booking ends the file holds none of it, so a kill here loses the whole
+        // result rather than leaving level 2 open and level 1 without stars.
+        for (const char* key : {"starsCount0", "scoreValue0", "coinsCount", "levelsCount"}) {
+            EXPECT_EQ(onDisk(key), -1) << key;
+        }
+        EXPECT_EQ(ObjCCalls::getLevelsCount(), 2) << "the game reads its own changes at once";
+        EXPECT_TRUE(booking.commit());
+        EXPECT_TRUE(booking.commit()) << "a second commit repeats the first's result";
+    }
+    EXPECT_EQ(onDisk("starsCount0"), 3);
+    EXPECT_EQ(onDisk("scoreValue0"), 120);
+    EXPECT_EQ(onDisk("coinsCount"), 25);
+    EXPECT_EQ(onDisk("levelsCount"), 2);
+
+    {
+        ObjCCalls::Transaction purchase;  // ended by its scope, without commit()
+        GameData::addCoins(-10);
+        GameData::addSwapPower(1);
+        EXPECT_EQ(onDisk("coinsCount"), 25);
+    }
+    EXPECT_EQ(onDisk("coinsCount"), 15);
+    EXPECT_EQ(onDisk("bonusCount1"), 1);
+    ObjCCalls::setLastLevel(4);  // write-through again once no transaction is open
+    EXPECT_EQ(onDisk("lastLevel"), 4);
+}
