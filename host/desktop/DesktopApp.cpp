@@ -11,6 +11,7 @@
 #include "AppDelegate.h"
 #include "DesktopHost.h"
 #include "LaunchScene.h"
+#include "General/GameRandom.h"
 #include "General/Host.h"
 #include "Profile.h"
 #include "SceneDump.h"
@@ -149,6 +150,7 @@ bool DesktopApp::start() {
     engine::Director& director = engine::Director::getInstance();
     director.setFrameDrawer([this](engine::Scene& scene) { drawFrame(scene); });
     if (!AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight)) return false;
+    if (m_options.seed >= 0) GameRandom::seed(std::uint64_t(m_options.seed));
     return true;
 }
 
@@ -400,7 +402,7 @@ bool DesktopApp::step() {
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
     if (m_host->deliverAnswers()) m_redraw.force();
-    if (m_autoplayer && m_autoplayer->beforeFrame()) m_redraw.force();
+    if (m_autoplayer && m_autoplayer->beforeFrame(m_time)) m_redraw.force();
     if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();
     // A capture needs this frame's pixels even when the screen is still.
     if (isCaptureDue(m_time + dt)) m_redraw.force();

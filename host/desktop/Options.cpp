@@ -92,7 +92,7 @@ const OptionInfo kKnownOptions[] = {
     {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
     {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
     {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
-    {"--help", Kind::Flag},     {"-h", Kind::Flag},
+    {"--seed", Kind::Value},    {"--help", Kind::Flag},       {"-h", Kind::Flag},
 };
 
 ParsedOptions fail(std::string message) {
@@ -170,6 +170,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return fail("--taps wants \"x,y@seconds;...\" in design units, not '" + value + "'");
         } else if (name == "--autoplay") {
             o.autoplay = true;
+        } else if (name == "--seed") {
+            if (!parseLong(value, &o.seed) || o.seed < 0)
+                return fail("--seed wants a whole number of 0 or more, not '" + value + "'");
         } else if (name == "--report") {
             o.reportFile = value;
         } else {  // --help, -h
@@ -196,7 +199,8 @@ std::string usageText() {
            "  --log FILE           write the log lines to FILE as well\n"
            "  --level N            open level N at start (developer shortcut)\n"
            "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
-           "  --autoplay           play the level by itself\n"
+           "  --autoplay           play the level by itself (its taps are logged as a --taps script)\n"
+           "  --seed N             fixed random choices (colour mix, green blocks, coins)\n"
            "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
            "  --help               this text\n"
            "\n"

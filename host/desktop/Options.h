@@ -44,6 +44,9 @@ struct Options {
     int level = 0;
     std::vector<ScriptedTap> taps;
     bool autoplay = false;
+    /// Seeds the game's random choices (colour mix, green blocks, coins) for a replayable run;
+    /// negative: drawn from the system as usual.
+    long seed = -1;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
     bool help = false;
