@@ -67,7 +67,7 @@ LevelEditor* openTower(pugi::xml_document& document) {
     document.load_string(xml.c_str());
     engine::Scene* scene = LevelEditor::scene();
     LevelEditor* level = LevelEditor::sharedInstance();
-    level->openLevel(&document);
+    level->openLevel(&document, 1);
     engine::Director& director = engine::Director::getInstance();
     if (director.getRunningScene() != scene) director.runWithScene(scene);
     for (int i = 0; i < 13; ++i) director.mainLoop(kFrame);  // past the level's first 0.2 s
@@ -100,7 +100,7 @@ void BM_OpenLevel(benchmark::State& state) {
     for (auto _ : state) {
         pugi::xml_document document;
         document.load_buffer(xml.data(), xml.size());
-        level->openLevel(&document);
+        level->openLevel(&document, 1);
         engine::AutoreleasePool::shared().drain();
     }
 }

@@ -71,7 +71,7 @@ engine::Scene* levelScreenDuringPlay(int* destroyedOut) {
     document.load_string(xml.c_str());
     engine::Scene* scene = LevelEditor::scene();
     LevelEditor* level = LevelEditor::sharedInstance();
-    level->openLevel(&document);
+    level->openLevel(&document, 1);
     director.runWithScene(scene);
     for (int i = 0; i < 60; ++i) director.mainLoop(kFrame);
     // Three blue blocks of the top row go: three trails and three shard bursts fly.

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+
+jobs=${KELVANE_JOBS:-$(nproc)}   # fewer when several builds share the machine
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$jobs" --target kelvane
 exec ./build/host/desktop/kelvane "$@"

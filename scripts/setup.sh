@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential clang cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev libpugixml-dev libsqlite3-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev libegl-dev
-  libcairo2-dev libfreetype-dev fonts-dejavu-core
+  libcairo2-dev libfreetype-dev fonts-dejavu-core libcli11-dev
   libvorbis-dev libogg-dev sox vorbis-tools
   default-jdk-headless xvfb xauth
 )

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer + UndefinedBehaviorSanitizer and runs the whole test suite.
+# Arguments go to cmake's configure step after the defaults, so another configuration is one
+# line away: `KELVANE_TEST_BUILD_DIR=build-rel ./scripts/test.sh -DCMAKE_BUILD_TYPE=Release
+# -DKELVANE_SANITIZE=OFF` (CC and CXX choose the compiler of a new build folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build_dir=${KELVANE_TEST_BUILD_DIR:-build-test}
 jobs=${KELVANE_JOBS:-$(nproc)}   # fewer when several builds share the machine
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DKELVANE_SANITIZE=ON "$@"
 cmake --build "$build_dir" -j "$jobs"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

@@ -5,6 +5,7 @@
 #include "actions/FadeTo.h"
 #include "actions/Sequence.h"
 #include "core/Touch.h"
+#include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 #include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
@@ -62,4 +63,17 @@ SpriteFrame* General::frameForPicture(const std::string& name) {
     SpriteFrame* frame = SpriteFrame::create(texture, Rect(Point(0, 0), texture->getContentSize()));
     if (frame) frames.addSpriteFrame(frame, name);
     return frame;
+}
+
+void General::destroySharedScene(engine::Scene*& scene) {
+    if (!scene) return;
+    engine::Scene* doomed = scene;
+    scene = nullptr;
+    // Off the stage first, so its buttons leave the touch dispatcher and its actions stop.
+    if (doomed->isRunning()) {
+        doomed->onExit();
+        doomed->cleanup();
+    }
+    doomed->removeAllChildrenWithCleanup(true);
+    doomed->release();
 }

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Node;
+class Scene;
 class SpriteFrame;
 class Touch;
 }  // namespace engine
@@ -35,4 +36,8 @@ public:
     /// and registered in the frame cache under that name on first use so that later switches by
     /// name find it. Not retained for the caller; null (logged by the caches) when neither exists.
     static engine::SpriteFrame* frameForPicture(const std::string& name);
+
+    /// Takes down a scene kept for the run: off the stage if it is on it, its nodes removed,
+    /// released, and `scene` cleared. The director must not be showing it.
+    static void destroySharedScene(engine::Scene*& scene);
 };

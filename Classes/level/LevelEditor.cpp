@@ -1,15 +1,14 @@
 #include "level/LevelEditor.h"
 
-#include "General/General.h"
 #include "General/GameSprites.h"
+#include "General/General.h"
 #include "General/Host.h"
-#include "General/Localization.h"
-#include "General/MaskSprite.h"
+#include "General/LabelTTF.h"
+#include "General/TapLayer.h"
 #include "General/TouchableSprite.h"
-#include "actions/Animation.h"
 #include "audio/AudioEngine.h"
-#include "level/MyContactListener.h"
-#include "level/PhysicSprite.h"
+#include "base/Log.h"
+#include "nodes/LabelBMFont.h"
 #include "nodes/ParticleSystemQuad.h"
 #include "nodes/Scene.h"
 #include "nodes/SpriteBatchNode.h"
@@ -23,19 +22,46 @@ LevelEditor* LevelEditor::m_sharedInstance = nullptr;
 const char* const LevelEditor::materialFileNames[5] = {"blue", "red", "green", "ice", "metal"};
 const char* const LevelEditor::blockTypeFileNames[8] = {"x1", "x2", "x3", "x4", "triangle", "tshape", "angle", "circle"};
 
+namespace {
+constexpr unsigned kBatchCapacity = 29;
+constexpr float kPowerBarY = 52;
+constexpr int kTagShopPowerLine = 132;
+
+/// A HUD button: `frame`, lit `lit`, taking taps before the game's other buttons.
+TouchableSprite* hudButton(const char* frame, const char* lit, float extraWidth, float extraHeight) {
+    TouchableSprite* button = TouchableSprite::createWithFrame(frame, 0, extraWidth, extraHeight, true, true, 10, true);
+    button->setLitTexture(lit);
+    button->setIsButton(true);
+    button->setPriority(0);
+    return button;
+}
+
+/// The first node tagged `tag` under `root`, depth first (the shop's line sits in its panel).
+engine::Node* findTagged(engine::Node* root, int tag) {
+    for (engine::Node* child : root->getChildren()) {
+        if (child->getTag() == tag) return child;
+        if (engine::Node* found = findTagged(child, tag)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// --- Scene -----------------------------------------------------------------------------------------
+
 engine::Scene* LevelEditor::scene() {
     if (!m_sharedScene) {
         m_sharedScene = engine::Scene::create();
         m_sharedScene->retain();
         auto* layer = new LevelEditor();
         layer->init();
-        layer->initGraphics();
-        layer->initPhysics();
+        layer->buildScreen();
         m_sharedScene->addChild(layer);
         layer->release();
     }
     return m_sharedScene;
 }
+
+void LevelEditor::destroyScene() { General::destroySharedScene(m_sharedScene); }
 
 LevelEditor::LevelEditor() {
     m_sharedInstance = this;
@@ -45,18 +71,103 @@ LevelEditor::LevelEditor() {
 }
 
 LevelEditor::~LevelEditor() {
-    if (m_world) {
-        // Blocks point at bodies the world owns; they must not outlive it pointing there.
-        for (PhysicSprite* block : m_allBlocks) block->setPhysicBody(nullptr);
-        delete m_world;
-    }
-    for (engine::Animation* animation : {m_sparkAnimation, m_coinAnimation, m_magnetAnimation, m_coinsSweepAnimation,
-                                         m_livesSweepAnimation, m_perfectSweepAnimation})
-        if (animation) animation->release();
+    m_world.release(m_play.allBlocks);
     if (m_sharedInstance == this) m_sharedInstance = nullptr;
 }
 
+b2World* LevelEditor::getB2World() { return m_sharedInstance ? m_sharedInstance->m_world.get() : nullptr; }
+
+void LevelEditor::setWillDestroySprite(PhysicSprite* block) {
+    if (m_sharedInstance) m_sharedInstance->m_world.addFallen(block);
+}
+
+bool LevelEditor::isWaterLevel() { return m_sharedInstance && isWaterLevelNumber(m_sharedInstance->m_levelNumber); }
+
+bool LevelEditor::isFrezingActive() { return m_sharedInstance && m_sharedInstance->m_powerups.isFreezeArmed(); }
+
 void LevelEditor::playTapSound() { engine::AudioEngine::getInstance()->playEffect("tap2.ogg", false, 1.0f, 0.0f, 1.0f); }
+
+// --- Building the screen, once ---------------------------------------------------------------------
+
+void LevelEditor::buildScreen() {
+    const float cx = General::centerPoint.x;
+    m_background.build(*this);
+
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("kv4_ingame_parts.plist");
+    frames.addSpriteFramesWithFile("particles.plist");
+    frames.addSpriteFramesWithFile("kv4_blocks.plist");
+    // The power-up bar's frames live in the map's atlas; the map has loaded it before any level
+    // in a normal run, and loading it again costs nothing.
+    frames.addSpriteFramesWithFile("kv4_map_parts.plist");
+
+    m_hudBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", kBatchCapacity);
+    if (m_hudBatch) addChild(m_hudBatch, 2);
+    m_blockBatch = engine::SpriteBatchNode::create("kv4_blocks.png", kBatchCapacity);
+    if (m_blockBatch) addChild(m_blockBatch, 0);
+    m_particleBatch = engine::SpriteBatchNode::create("particles.png", kBatchCapacity);
+    if (m_particleBatch) addChild(m_particleBatch, 0);
+
+    m_flask.build(*this);
+    // The pause button: its right edge 8 units beyond the flask glass's, at the glass's height.
+    const engine::Size pauseSize = GameSprites::frame("pause_button_off.png")->getContentSize();
+    const TouchableSprite* glass = m_flask.getGlass();
+    const Point pausePlace(glass->getPositionX() + glass->getContentSize().width / 2 - pauseSize.width / 2 + 8,
+                           glass->getPositionY());
+    m_banners.build(*this, pausePlace);
+
+    const engine::CallObjectSelector powerHandlers[4] = {
+        engine::selector(&LevelEditor::magnetPressed), engine::selector(&LevelEditor::changeMaterialPressed),
+        engine::selector(&LevelEditor::freezingPressed), engine::selector(&LevelEditor::mixColorPressed)};
+    m_powerups.build(*this, m_hudBatch, this, powerHandlers, m_play, m_flask, [this] { addPowersPressed(nullptr); });
+    m_coinAnimation.load("coin_%03d.png", 0, 13, "coin_000.png");
+
+    m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed));
+    m_decorations.build(*this, m_play, m_counters.getCoinsSweep(), m_counters.getLivesSweep());
+    m_pauseMenu.build(*this, pausePlace, this,
+                      PauseMenu::Handlers{engine::selector(&LevelEditor::pausePressed), engine::selector(&LevelEditor::resumePressed),
+                                          engine::selector(&LevelEditor::menuPressed), engine::selector(&LevelEditor::musicPressed),
+                                          engine::selector(&LevelEditor::soundPressed)});
+
+    // Beside the power-up bar: the shop and the power-up information.
+    if (m_hudBatch) {
+        TouchableSprite* plus = hudButton("bonus_plus_button_off.png", "bonus_plus_button_on.png", -30, -30);
+        plus->setPosition(cx - 260, kPowerBarY);
+        plus->setEndedAction(this, engine::selector(&LevelEditor::addPowersPressed), nullptr);
+        m_hudBatch->addChild(plus, 2);
+        TouchableSprite* info = hudButton("bonus_info_button_off.png", "bonus_info_button_on.png", -30, -30);
+        info->setPosition(cx + 268, kPowerBarY);
+        info->setEndedAction(this, engine::selector(&LevelEditor::infoPowersPressed), nullptr);
+        m_hudBatch->addChild(info, 2);
+    }
+    m_pauseMenu.addDimLayer();
+
+    m_world.build(*this);
+    TapLayer::setLevelHooks([] { return static_cast<engine::Node*>(m_sharedInstance); }, &LevelEditor::isFrezingActive);
+    addChild(TapLayer::create(this), 10);
+}
+
+// --- Refresh before each level ---------------------------------------------------------------------
+
+void LevelEditor::updateGraphicBeforeEnter() {
+    stopAllActions();
+    m_counters.reset();
+    m_stepBalance = 0;
+    m_play.paused = false;
+    m_banners.reset();
+    // The block sparkles and the two glints, each 3 to 6 s from now.
+    m_decorations.start();
+    m_flask.rebuildBubbles();
+    m_background.show(m_levelNumber);
+    m_powerups.resetBar();
+    m_counters.restoreLooks();
+    m_flask.restoreColour();
+    m_counters.printCoins();
+    m_counters.printLifes();
+    m_pauseMenu.reset();
+}
+
+// --- The stage -------------------------------------------------------------------------------------
 
 void LevelEditor::onEnter() {
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
@@ -75,4 +186,56 @@ void LevelEditor::onExit() {
     Layer::onExit();
     cleanAfterExit();
     Host::get().fetchAd();
+}
+
+void LevelEditor::cleanAfterExit() {
+    // The glints stop; coins, flashes, hearts and small coins go; the counter loops stop.
+    cleanExtrasAfterExit();
+
+    // Short-lived effects go; the blocks stay, hidden or not, until the next level is opened.
+    for (;;) {
+        engine::Node* effect = getChildByTag(kTagShortLivedParticles);
+        if (!effect) effect = getChildByTag(kTagPurchaseEffect);
+        if (!effect) break;
+        if (auto* particles = dynamic_cast<engine::ParticleSystem*>(effect)) particles->stopSystem();
+        effect->stopAllActions();
+        removeChild(effect, true);
+    }
+    while (engine::Node* effect = getChildByTag(kTagPurchaseEffectToo)) {
+        effect->stopAllActions();
+        effect->removeFromParentAndCleanup(true);
+    }
+    m_background.remove();
+    for (TouchableSprite** window : {&m_infoWindow, &m_shopWindow, &m_boostWindow}) {
+        if (!*window) continue;
+        (*window)->removeFromParentAndCleanup(true);
+        *window = nullptr;
+    }
+}
+
+// --- The level's windows ---------------------------------------------------------------------------
+// The shop, information and free-boost windows are built by the shop; the level keeps them while
+// they are open and closes them.
+
+void LevelEditor::addPowersPressed(engine::Ref*) { engine::log("LevelEditor: the power-up shop is not available yet"); }
+
+void LevelEditor::infoPowersPressed(engine::Ref*) {
+    engine::log("LevelEditor: the power-up information window is not available yet");
+}
+
+void LevelEditor::closeOtherWindows(engine::Ref* except) {
+    for (TouchableSprite** window : {&m_shopWindow, &m_infoWindow, &m_boostWindow}) {
+        if (!*window || *window == except) continue;
+        (*window)->removeFromParentAndCleanup(true);
+        *window = nullptr;
+    }
+}
+
+void LevelEditor::changePowerupsLabel(const char* text) {
+    if (!m_shopWindow || !text) return;
+    engine::Node* line = findTagged(m_shopWindow, kTagShopPowerLine);
+    if (auto* ttf = dynamic_cast<LabelTTF*>(line))
+        ttf->setString(text);
+    else if (auto* bitmap = dynamic_cast<engine::LabelBMFont*>(line))
+        bitmap->setString(text);
 }

@@ -14,17 +14,10 @@ constexpr int kShardCount = 15;
 const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
 }  // namespace
 
-Point LevelEditor::hudHeartPlace() const {
-    if (m_hudHeart) return m_hudHeart->getPosition();
-    // Where the screen puts the HUD heart: a fixed distance from the left edge, near the top.
-    const float W = General::windowSize.width;
-    return Point(General::centerPoint.x - 276.0f - (W - 640.0f) / 2, General::windowSize.height - 37.0f);
-}
-
 void LevelEditor::createHeart() {
     using namespace engine;
     Sprite* heart = GameSprites::frame("heart01.png");
-    heart->setPosition(hudHeartPlace());
+    heart->setPosition(m_counters.getHeartPlace());
     addChild(heart, kHeartZ, kTagHeart);
     m_hearts.pushBack(heart);
     heart->runAction(Sequence::create(ScaleTo::create(0.25f, 2.0f), CallFunc::create(this, selector(&LevelEditor::destroyHeart))));
@@ -37,7 +30,7 @@ void LevelEditor::createHeart() {
 
     // Every red block destroyed takes a life; the last one ends the level.
     if (GameData::getLifes() > 0) {
-        addLifes(-1, false, 0);
+        m_counters.addLifes(-1, false, 0);
         if (GameData::getLifes() == 0) levelFailed();
     } else {
         levelFailed();
@@ -48,17 +41,8 @@ void LevelEditor::destroyHeart(engine::Node* heart) {
     using namespace engine;
     if (!heart) return;
     const Point place = heart->getPosition();
-    if (m_hudHeart) {
-        m_hudHeart->stopAllActions();  // a second heart in quick succession starts the beat again
-        m_hudHeart->runAction(Sequence::create(ScaleTo::create(0, 0.0f), DelayTime::create(0.3f), ScaleTo::create(0.25f, 1.2f),
-                                               ScaleTo::create(0.1f, 1.0f)));
-    }
-    if (m_livesGlow) {
-        m_livesGlow->stopAllActions();
-        m_livesGlow->runAction(Sequence::create(DelayTime::create(0.5f), FadeTo::create(0, 255), DelayTime::create(0.1f),
-                                                FadeTo::create(0.15f, 0)));
-    }
-    showSparkAt(this, hudHeartPlace() + Point(-10, 10), heart->getLocalZOrder(), kTagFlash, 0.3f);
+    m_counters.beatHeart();
+    m_decorations.showSparkAt(this, m_counters.getHeartPlace() + Point(-10, 10), heart->getLocalZOrder(), kTagFlash, 0.3f);
 
     if (AnimatedParticleSystem* shards = AnimatedParticleSystem::createWithTotalParticles(kShardCount)) {
         shards->setType(0);
@@ -97,7 +81,7 @@ void LevelEditor::destroyHeart(engine::Node* heart) {
         shards->setPosition(place);
         addChild(shards, heart->getLocalZOrder(), kTagShortLivedParticles);
     }
-    flashBigGlow(place);
+    m_decorations.flashBigGlow(place);
 
     heart->stopAllActions();
     if (auto* sprite = dynamic_cast<Sprite*>(heart)) m_hearts.eraseObject(sprite);

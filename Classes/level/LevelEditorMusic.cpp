@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "LaunchScene.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "level/LevelEditor.h"
-#include "map/Map.h"
-#include "nodes/Scene.h"
+#include "level/LevelResult.h"
 #include "storage/GameData.h"
 
 namespace {
@@ -33,7 +30,7 @@ int s_trackCounter = 0;
 
 void LevelEditor::resetRotations() {
     s_trackCounter = 0;
-    resetBackgroundCounters();
+    LevelBackground::resetRotation();
 }
 
 void LevelEditor::startLevelMusic(engine::Node* node) {
@@ -69,12 +66,7 @@ void LevelEditor::fadeOutMusic(engine::Node* node) {
         return;
     }
     audio->stopBackgroundMusic();
-    // Only an existing map or launch screen can be showing; neither is made from here.
-    Scene* running = Director::getInstance().getRunningScene();
-    Map* map = Map::sharedInstance();
-    const bool mapShown = map && running && running == map->getParent();
-    const bool launchShown = running && running == LaunchScene::getScene();
-    if (map && (mapShown || launchShown)) Map::startMapMusic(map);
+    if (m_result) m_result->levelMusicEnded();
 }
 
 void LevelEditor::runFlyInMusic() { engine::AudioEngine::getInstance()->playEffect("fly_in1.ogg", false, 1.0f, 0.0f, 1.0f); }

@@ -2,57 +2,32 @@
 // pause a level window causes under it without the menu, the forced pause on return from the
 // background, and the way back to the map through the menu.
 
-#include "General/TouchableSprite.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
-#include "actions/FadeTo.h"
-#include "actions/MoveBy.h"
-#include "actions/MoveTo.h"
-#include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "actions/Spawn.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
-#include "General/MaskSprite.h"
 #include "level/LevelEditor.h"
-#include "map/Map.h"
-#include "nodes/LayerColor.h"
+#include "level/LevelResult.h"
 #include "nodes/ParticleSystemQuad.h"
-#include "nodes/TransitionFade.h"
 #include "storage/GameData.h"
 
 using engine::Point;
 
 namespace {
-
-constexpr float kMenuStep = 0.15f;      // every move of the menu takes this long
-constexpr float kPanelDelay = 0.075f;   // the panel follows the buttons by half a step
-constexpr float kLeaveDelay = 0.4f;     // from the menu button to the map
-constexpr float kSceneFadeSeconds = 1.0f;
-constexpr std::uint8_t kDimOpacity = 190;
-
-/// How a small button unfolds from the pause button: a move while it grows, then a settle.
-struct Unfold {
-    TouchableSprite* button;
-    Point grow;
-    Point settle;
-};
-
+constexpr float kLeaveDelay = 0.4f;  // from the menu button to the map
 }  // namespace
 
 bool LevelEditor::pauseRefused() const {
-    if (m_levelFinished || GameData::getLifes() == 0) return true;
+    if (m_play.levelFinished || GameData::getLifes() == 0) return true;
     // Lesson 1 waits at its step 3 for the player to find the pause.
-    return m_lessonNumber != 0 && !(m_lessonNumber == 1 && m_lessonStep == 3);
+    return m_play.lessonNumber != 0 && !(m_play.lessonNumber == 1 && m_play.lessonStep == 3);
 }
 
 void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& visit) {
     const engine::Vector<engine::Node*> children = getChildren();
     for (engine::Node* child : children) {
         const int tag = child->getTag();
-        if (tag == kTagPowerActive + kMagnetPower || tag == kTagPowerActive + kMixPower) {
-            visit(child);
-        } else if (tag == kTagShortLivedParticles) {
+        if (tag == kTagShortLivedParticles) {
             if (dynamic_cast<engine::ParticleSystem*>(child)) visit(child);
         } else if (tag == kTagFlash) {
             if (dynamic_cast<engine::Sprite*>(child)) visit(child);
@@ -63,52 +38,26 @@ void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& vi
             }
         }
     }
-    if (m_magnetEffect) visit(m_magnetEffect);
-    const engine::Vector<engine::Node*> fieldChildren = m_coinsField->getChildren();
+    m_powerups.forEachPausedNode(visit);
+    const engine::Vector<engine::Node*> fieldChildren = m_counters.getCoinsField()->getChildren();
     for (engine::Node* child : fieldChildren) {
         if ((child->getTag() == kTagHeart || child->getTag() == kTagCoin) && dynamic_cast<engine::Sprite*>(child)) visit(child);
     }
-    if (m_flaskBubbles) visit(m_flaskBubbles);
-    if (m_flaskFill) visit(m_flaskFill);
-    for (PhysicSprite* block : m_allBlocks) visit(block);
+    m_flask.forEachPausedNode(visit);
+    for (PhysicSprite* block : m_play.allBlocks) visit(block);
 }
 
 void LevelEditor::haltPlay() {
     engine::AudioEngine::getInstance()->pauseAllEffects();
-    m_playHalted = true;
-    m_paused = true;
+    m_play.playHalted = true;
+    m_play.paused = true;
     forEachPausedNode([](engine::Node* node) { node->pauseSchedulerAndActions(); });
 }
 
 void LevelEditor::pausePressed(engine::Ref* sender) {
-    using namespace engine;
     if (pauseRefused()) return;
-    if (!sender) {
-        const Point P = m_pauseButton->getPosition();
-        m_resumeButton->setOpacity(255);
-        const Unfold unfolds[3] = {{m_menuButton, Point(-26, -151), Point(0, 10)},
-                                   {m_effectsButton, Point(-114, -119), Point(15, 15)},
-                                   {m_musicButton, Point(-146, -43), Point(10, 10)}};
-        for (const Unfold& unfold : unfolds) {
-            unfold.button->stopAllActions();
-            unfold.button->setPosition(P);
-            unfold.button->setScale(0);
-            unfold.button->setOpacity(255);
-            unfold.button->runAction(Sequence::create(
-                Spawn::create(MoveBy::create(kMenuStep, unfold.grow), ScaleTo::create(kMenuStep, 1)),
-                MoveBy::create(kMenuStep, unfold.settle)));
-        }
-        m_pausePanel->stopAllActions();
-        m_pausePanel->setScale(0);
-        m_pausePanel->setOpacity(0);
-        m_pausePanel->setPosition(P + kPausePanelOffset);
-        m_pausePanel->runAction(Sequence::create(DelayTime::create(kPanelDelay),
-                                                 Spawn::create(ScaleTo::create(kMenuStep, 1), FadeTo::create(kMenuStep, 255))));
-    }
-    // Under the buttons and counters (z 2), over the blocks and banners.
-    reorderChild(m_dimLayer, 1);
-    m_dimLayer->stopAllActions();
-    m_dimLayer->runAction(FadeTo::create(kMenuStep, kDimOpacity));
+    if (!sender) m_pauseMenu.unfold();
+    m_pauseMenu.dim();
     haltPlay();
     playTapSound();
 }
@@ -116,54 +65,20 @@ void LevelEditor::pausePressed(engine::Ref* sender) {
 void LevelEditor::forcePause() {
     LevelEditor* level = m_sharedInstance;
     if (!level || level->pauseRefused()) return;
-    level->showPauseMenuAtOnce();
+    level->m_pauseMenu.showOpenAtOnce();
     level->haltPlay();
-}
-
-void LevelEditor::showPauseMenuAtOnce() {
-    const Point P = m_pauseButton->getPosition();
-    m_resumeButton->stopAllActions();
-    m_resumeButton->setOpacity(255);
-    const std::pair<TouchableSprite*, Point> places[3] = {
-        {m_menuButton, kMenuButtonOffset}, {m_effectsButton, kEffectsButtonOffset}, {m_musicButton, kMusicButtonOffset}};
-    for (const auto& place : places) {
-        place.first->stopAllActions();
-        place.first->setPosition(P + place.second);
-        place.first->setScale(1);
-        place.first->setOpacity(255);
-    }
-    m_pausePanel->stopAllActions();
-    m_pausePanel->setPosition(P + kPausePanelOffset);
-    m_pausePanel->setScale(1);
-    m_pausePanel->setOpacity(255);
-    reorderChild(m_dimLayer, 1);
-    m_dimLayer->stopAllActions();
-    m_dimLayer->setOpacity(kDimOpacity);
 }
 
 void LevelEditor::resumePressed(engine::Ref* sender) {
     using namespace engine;
     // A window closing while the menu is open leaves the level paused under the menu.
-    if (sender && m_musicButton->getScale() > 0.9f) return;
+    if (sender && m_pauseMenu.isOpen()) return;
     // Nothing is paused (a window that opened after a win): resuming would restart a finished level.
-    if (!m_paused) return;
-    m_resumeButton->setOpacity(0);
-    if (!sender) {
-        const Point P = m_pauseButton->getPosition();
-        for (TouchableSprite* button : {m_menuButton, m_effectsButton, m_musicButton}) {
-            button->stopAllActions();
-            button->runAction(Sequence::create(DelayTime::create(kMenuStep),
-                                               Spawn::create(MoveTo::create(kMenuStep, P), ScaleTo::create(kMenuStep, 0)),
-                                               FadeTo::create(0, 0)));
-        }
-        m_pausePanel->stopAllActions();
-        m_pausePanel->runAction(FadeTo::create(kMenuStep, 0));
-    }
-    m_dimLayer->stopAllActions();
-    m_dimLayer->runAction(FadeTo::create(kMenuStep, 0));
+    if (!m_play.paused) return;
+    m_pauseMenu.close(!sender);
     // A colour mix in progress goes on: it keeps the play halted until it ends.
-    m_playHalted = m_mixActive;
-    m_paused = false;
+    m_play.playHalted = m_powerups.isMixActive();
+    m_play.paused = false;
     closeOtherWindows(nullptr);
     AudioEngine::getInstance()->resumeAllEffects();
     forEachPausedNode([](Node* node) { node->resumeSchedulerAndActions(); });
@@ -173,24 +88,7 @@ void LevelEditor::resumePressed(engine::Ref* sender) {
 void LevelEditor::menuPressed(engine::Ref*) {
     using namespace engine;
     if (getActionByTag(kTagLeaveToMap)) return;  // already on the way to the map
-    const Point P = m_pauseButton->getPosition();
-    m_resumeButton->stopAllActions();
-    m_resumeButton->runAction(FadeTo::create(kMenuStep, 0));
-    m_menuButton->stopAllActions();
-    m_menuButton->runAction(Sequence::create(DelayTime::create(kMenuStep),
-                                             Spawn::create(MoveTo::create(kMenuStep, P), ScaleTo::create(kMenuStep, 0)),
-                                             FadeTo::create(0, 0)));
-    for (TouchableSprite* button : {m_effectsButton, m_musicButton}) {
-        button->stopAllActions();
-        button->runAction(Sequence::create(
-            DelayTime::create(kMenuStep),
-            Spawn::create(FadeTo::create(kMenuStep, 0), MoveTo::create(kMenuStep, P), ScaleTo::create(kMenuStep, 0)),
-            FadeTo::create(0, 0)));
-    }
-    m_pausePanel->stopAllActions();
-    m_pausePanel->runAction(FadeTo::create(kMenuStep, 0));
-    m_dimLayer->stopAllActions();
-    m_dimLayer->runAction(FadeTo::create(kMenuStep, 0));
+    m_pauseMenu.foldForLeaving();
     fadeOutMusic(this);
     Action* leave = runAction(
         Sequence::create(DelayTime::create(kLeaveDelay), CallFunc::create(this, selector(&LevelEditor::goToMainMenu))));
@@ -208,16 +106,14 @@ void LevelEditor::goToMainMenu() {
     stopActionByTag(kTagMusicFadeOut);
     stopActionByTag(kTagMusicFadeIn);
     AudioEngine::getInstance()->stopBackgroundMusic();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, Map::scene(), Color3B::white()));
-    Map::menuPressed();
+    if (m_result) m_result->levelLeft(m_levelNumber);
 }
 
 void LevelEditor::musicPressed(engine::Ref*) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     const bool on = audio->getBackgroundMusicVolume() != 0.0f;
     audio->setBackgroundMusicVolume(on ? 0.0f : 1.0f);
-    setSwitchPictures(m_musicButton, !on, "small_music-on_button_off.png", "small_music-off_button_on.png",
-                      "small_music-off_button_off.png", "small_music-on_button_on.png");
+    m_pauseMenu.showMusicSwitch(!on);
     GameData::enableBackgroundMusic(!on);
     playTapSound();
 }
@@ -226,8 +122,7 @@ void LevelEditor::soundPressed(engine::Ref*) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     const bool on = audio->getEffectsVolume() != 0.0f;
     audio->setEffectsVolume(on ? 0.0f : 1.0f);
-    setSwitchPictures(m_effectsButton, !on, "small_fx-on_button_off.png", "small_fx-off_button_on.png",
-                      "small_fx-off_button_off.png", "small_fx-on_button_on.png");
+    m_pauseMenu.showEffectsSwitch(!on);
     GameData::enableEffects(!on);
     // After the change: silent when the effects were just turned off.
     playTapSound();

@@ -1,37 +1,35 @@
+// The rules of a level: the fixed-step update, taps, completion, the win and the failure, the
+// stars, and the start state.
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "General/General.h"
 #include "General/GameRandom.h"
 #include "actions/CallFunc.h"
-#include "actions/Animate.h"
 #include "actions/DelayTime.h"
-#include "actions/Hide.h"
-#include "actions/FadeTo.h"
-#include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
-#include "actions/Spawn.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "level/LevelEditor.h"
+#include "level/LevelEffects.h"
+#include "level/LevelResult.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
-#include "nodes/TransitionFade.h"
 #include "storage/GameData.h"
 
 using engine::Point;
 
 namespace {
 
-constexpr float kStartDelaySeconds = 0.2f;   // nothing happens in the first 0.2 s on stage
-constexpr float kWinHoldSeconds = 1.0f;      // two holds of 1 s between the banner and the map
-constexpr float kSceneFadeSeconds = 1.0f;
-constexpr int kVelocityIterations = 10;
-constexpr int kPositionIterations = 10;
+constexpr float kStartDelaySeconds = 0.2f;  // nothing happens in the first 0.2 s on stage
+constexpr float kWinHoldSeconds = 1.0f;     // two holds of 1 s between the banner and the map
+constexpr float kTrailSpeed = 1500.0f;      // design units per second along the trail's path
 
-void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void playEffect(const char* file, float pitch = 1.0f) {
+    engine::AudioEngine::getInstance()->playEffect(file, false, pitch, 0.0f, 1.0f);
+}
 
 bool isMoving(const b2Body* body) {
     const b2Vec2 v = body->GetLinearVelocity();
@@ -48,8 +46,8 @@ void LevelEditor::update(float dt) {
         m_startDelay += dt;
         return;
     }
-    if (!m_fallenBlocks.empty() && !m_paused) destroyFallenBlocks();
-    updateCounters();
+    if (m_world.hasFallen() && !m_play.paused) destroyFallenBlocks();
+    m_counters.update();
     // Fixed sub-steps of at most kMaxSubStep; the remainder carries to the next frame.
     const float h = std::min(dt, kMaxSubStep);
     if (h <= 0.0f) return;
@@ -61,35 +59,33 @@ void LevelEditor::update(float dt) {
 }
 
 void LevelEditor::destroyFallenBlocks() {
-    engine::Vector<PhysicSprite*> fallen;
-    fallen.swap(m_fallenBlocks);
+    const engine::Vector<PhysicSprite*> fallen = m_world.takeFallen();
     for (std::size_t i = fallen.size(); i-- > 0;) {
         PhysicSprite* block = fallen.at(i);
         // A block a tap already removed this frame is not destroyed twice.
         if (!block->isVisible()) continue;
-        block->destroyBody();
+        destroyBlock(block);
         // Ice and metal do not shatter, so nothing else takes a fallen one out of play; left in,
         // it would keep its last velocity and hold up the win for ever.
         if (!block->isVisible() && (block->getMaterial() == kIce || block->getMaterial() == kMetal))
-            m_blocks.eraseObject(block);
+            m_play.blocks.eraseObject(block);
     }
 }
 
 void LevelEditor::runSubStep(float h) {
-    if (m_playHalted) {
+    if (m_play.playHalted) {
         // Physics stands still while the colour mix shuffles.
-        if (m_mixActive && !m_paused) mixStep(h);
+        if (m_powerups.isMixActive() && !m_play.paused) m_powerups.mixStep(h);
         return;
     }
-    m_levelPlayed = true;
-    m_world->Step(h, kVelocityIterations, kPositionIterations);
+    m_world.step(h);
     syncSpritesWithBodies();
-    if (m_magnetActive) magnetStep(h);
+    if (m_powerups.isMagnetActive()) m_powerups.magnetStep(h, m_world.getMagnetTarget());
     testCompletion(h);
 }
 
 void LevelEditor::syncSpritesWithBodies() {
-    for (PhysicSprite* block : m_blocks) {
+    for (PhysicSprite* block : m_play.blocks) {
         const b2Body* body = block->getPhysicBody();
         if (!body) continue;
         block->setPosition(body->GetPosition().x * kPointsPerMetre, body->GetPosition().y * kPointsPerMetre);
@@ -97,79 +93,168 @@ void LevelEditor::syncSpritesWithBodies() {
     }
 }
 
+bool LevelEditor::isTowerCalm() const {
+    for (const PhysicSprite* block : m_play.blocks) {
+        const b2Body* body = block->getPhysicBody();
+        if (body && body->IsEnabled() && isMoving(body)) return false;
+    }
+    return true;
+}
+
+bool LevelEditor::isWaitingForTap() const {
+    return !m_play.playHalted && !m_play.paused && m_play.trailsInFlight == 0 && isTowerCalm();
+}
+
 void LevelEditor::testCompletion(float h) {
-    if (m_magnetActive || m_mixActive || m_trailsInFlight > 0 || m_liveCoins > 0) {
+    if (m_powerups.isRunning() || m_play.trailsInFlight > 0 || m_play.liveCoins > 0) {
         m_settleTime = 0;
         return;
     }
-    for (PhysicSprite* block : m_blocks) {
+    for (PhysicSprite* block : m_play.blocks) {
         if (block->getMaterial() == kBlue || block->getMaterial() == kGreen) {
             m_settleTime = 0;
             return;
         }
     }
-    for (PhysicSprite* block : m_blocks) {
-        // A moving block pauses the count; calm stretches add up.
-        if (block->getPhysicBody() && isMoving(block->getPhysicBody())) return;
-    }
+    // A moving block pauses the count; calm stretches add up.
+    if (!isTowerCalm()) return;
     m_settleTime += h;
-    if (m_levelFinished || m_settleTime <= kSettleSeconds || GameData::getLifes() == 0) return;
+    if (m_play.levelFinished || m_settleTime <= kSettleSeconds || GameData::getLifes() == 0) return;
     runWinSequence();
 }
 
 // --- Taps -------------------------------------------------------------------------------------------
 
 void LevelEditor::touchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (m_playHalted) return;
+    if (m_play.playHalted) return;
     for (engine::Touch* touch : touches) {
         const Point design = touch->getLocation();
-        const b2Vec2 point(design.x / kPointsPerMetre, design.y / kPointsPerMetre);
-        // A copy: destroying a block takes it out of m_blocks while we walk.
-        const engine::Vector<PhysicSprite*> candidates = m_blocks;
+        // A copy: destroying a block takes it out of the blocks in play while we walk.
+        const engine::Vector<PhysicSprite*> candidates = m_play.blocks;
         for (PhysicSprite* block : candidates) {
-            b2Body* body = block->getPhysicBody();
-            if (!body || !m_blocks.contains(block)) continue;
-            bool hit = false;
-            for (b2Fixture* f = body->GetFixtureList(); f && !hit; f = f->GetNext()) hit = f->TestPoint(point);
-            if (!hit) continue;
-            bool refused = false;
-            handleBlockTap(block, refused);
-            if (refused) {
+            if (!m_play.blocks.contains(block) || !block->containsPoint(design)) continue;
+            if (handleBlockTap(block) == TapAnswer::kRefused) {
                 playEffect("wrong.ogg");
-                return;
+                return;  // a refused tap ends the whole event
             }
         }
     }
 }
 
-bool LevelEditor::handleBlockTap(PhysicSprite* block, bool& refused) {
-    refused = false;
+bool LevelEditor::lessonRefusesTap(const PhysicSprite* block) const {
+    const int lesson = m_play.lessonNumber;
+    const int step = m_play.lessonStep;
+    const bool red = block->getMaterial() == kRed;
+    switch (lesson) {
+        case 1: return red ? step != 3 : step == 1;
+        case 2: return step != 4;
+        case 3: return !(red && step == 12 && block->getType() == kX3);
+        case 4: return true;
+        case 5: return step != 11;
+        case 6: return !(red && step == 12 && block->getType() == kTShape);
+        default: return false;  // no lesson, or one that never refuses
+    }
+}
+
+LevelEditor::TapAnswer LevelEditor::handleBlockTap(PhysicSprite* block) {
     switch (block->getMaterial()) {
         case kRed:
-            if (applyArmedPower(block)) return true;
-            block->destroyBody();
-            return true;
         case kBlue:
-            if (applyArmedPower(block)) return true;
-            block->destroyBody();
-            return true;
+            if (lessonRefusesTap(block)) return TapAnswer::kRefused;
+            // Lesson 1 waits at its step 3 for the blue block the player was shown.
+            if (m_play.lessonNumber == 1 && block->getMaterial() == kBlue) m_play.lessonStep = 3;
+            if (!m_powerups.applyArmed(*block)) destroyBlock(block);
+            return TapAnswer::kActed;
         case kGreen:
             playEffect("colorswap.ogg");
             block->setRandomMaterial();
-            return true;
+            if (block->getMaterial() == kBlue) calculateColbaOneBlock();
+            return TapAnswer::kActed;
         default:
-            return true;  // ice and metal ignore taps, silently
+            return TapAnswer::kIgnored;  // ice and metal ignore taps, silently
     }
+}
+
+// --- Removing blocks ---------------------------------------------------------------------------------
+
+void LevelEditor::destroyBlock(PhysicSprite* block) {
+    if (GameData::getLifes() == 0) return;
+    switch (block->destroyBody()) {
+        case kBlue:
+            createRandomCoin(block->getPosition());
+            playEffect("blue_sparks.ogg", 1.0f + float(GameRandom::gameChoice() % 250) / 1000.0f);
+            launchTrail(block);
+            break;
+        case kRed:
+            playEffect("red_sparks.ogg");
+            launchTrail(block);
+            createHeart();
+            break;
+        default:
+            break;
+    }
+    shatterBlock(block);
+}
+
+void LevelEditor::shatterBlock(PhysicSprite* block) {
+    const int material = block->getMaterial();
+    if (material != kBlue && material != kRed && material != kGreen) return;
+    m_play.blocks.eraseObject(block);
+    block->killBody();
+    LevelEffects::launchShards(*this, material, block->getPosition(), block->getDensity());
+    char sound[24];
+    std::snprintf(sound, sizeof sound, "glass_tap%d.ogg", int(GameRandom::gameChoice() % 3) + 1);
+    playEffect(sound);
+}
+
+void LevelEditor::launchTrail(PhysicSprite* block) {
+    const float W = General::windowSize.width;
+    const Point end = m_flask.getTarget();
+    const Point start = block->getPosition();
+    const float d = std::fabs(end.y - start.y);
+
+    // Two control points swing the trail out to one side and back, kept on screen.
+    const float side = (GameRandom::gameChoice() & 1u) ? 1.0f : -1.0f;
+    const float y1 = (GameRandom::gameChoice() & 1u) ? start.y + d / 3 : start.y - float(GameRandom::gameChoice() % 50 + 50);
+    float x1 = start.x + side * float(GameRandom::gameChoice() % 100 + 200);
+    const float y2 = start.y + 2 * d / 3;
+    float x2 = start.x - side * float(GameRandom::gameChoice() % 100 + 200);
+    const float margin = float(GameRandom::gameChoice() % 100);
+    if (x1 > W || x2 > W) {
+        const float shift = std::max(x1, x2) - (W - margin);
+        x1 -= shift;
+        x2 -= shift;
+    } else if (x1 < 0 || x2 < 0) {
+        const float shift = margin - std::min(x1, x2);
+        x1 += shift;
+        x2 += shift;
+    }
+    const Point c1(x1, y1);
+    const Point c2(x2, y2);
+    const float seconds = (start.distance(c1) + c1.distance(c2) + c2.distance(end)) / kTrailSpeed;
+
+    LevelEffects::launchTrail(*this, block->getMaterial(), start, c1, c2, end, seconds);
+    ++m_play.trailsInFlight;
+    // On the block, so that a replay's stopping its actions keeps the arrival from the new flask.
+    block->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                              engine::CallFunc::create(this, engine::selector(&LevelEditor::paintColba))));
+}
+
+void LevelEditor::paintColba(engine::Node* node) {
+    auto* block = dynamic_cast<PhysicSprite*>(node);
+    if (!block) return;
+    --m_play.trailsInFlight;
+    m_flask.trailArrived(*block);
 }
 
 // --- Stars, win, failure --------------------------------------------------------------------------------
 
 int LevelEditor::getStarsCount() const {
     int standing = 0;
-    for (const PhysicSprite* block : m_blocks)
+    for (const PhysicSprite* block : m_play.blocks)
         if (block->getMaterial() == kRed) ++standing;
     int all = 0;
-    for (const PhysicSprite* block : m_allBlocks)
+    for (const PhysicSprite* block : m_play.allBlocks)
         if (block->getMaterial() == kRed) ++all;
     // The ratio is single precision and the bands double: exactly 1/3 or 2/3 standing is
     // slightly above the band's edge and falls into the higher band.
@@ -181,107 +266,59 @@ int LevelEditor::getStarsCount() const {
     return 3;
 }
 
-void LevelEditor::showBanner(engine::Sprite* banner, engine::Sprite* glow, float delay) {
-    using namespace engine;
-    banner->stopAllActions();
-    banner->setScale(0.0f);
-    banner->setOpacity(0);
-    banner->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.0f, 0.3f), ScaleTo::create(0.198f, 1.2f),
-                                       ScaleTo::create(0.099f, 1.0f)));
-    banner->runAction(Sequence::create(DelayTime::create(delay), FadeTo::create(0.297f, 255)));
-    glow->stopAllActions();
-    glow->setOpacity(0);
-    glow->runAction(Sequence::create(DelayTime::create(delay + 0.297f), FadeTo::create(0.099f, 255), FadeTo::create(0.33f, 0)));
-}
-
 void LevelEditor::runWinSequence() {
     using namespace engine;
-    const int stars = getStarsCount();
-    m_levelFinished = true;
-    m_playHalted = true;
-
-    m_doneSymbol->setScale(2.0f);
-    m_doneSymbol->runAction(Sequence::create(DelayTime::create(0.9f),
-                                             Spawn::create(FadeTo::create(0.3f, 255), ScaleTo::create(0.3f, 1.0f))));
-    m_doneButton->runAction(Sequence::create(DelayTime::create(0.7f), ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.05f, 1.0f)));
-
-    if (stars == 3) {
-        playEffect("perfect1.ogg");
-        showBanner(m_perfectBanner, m_perfectGlow, 0.7f);
-        // The glint across the banner is drawn for the English picture only.
-        if (m_perfectSweep && m_perfectSweepAnimation) {
-            m_perfectSweep->setVisible(true);
-            m_perfectSweep->runAction(Sequence::create(DelayTime::create(0.7f), Animate::create(m_perfectSweepAnimation),
-                                                       DelayTime::create(0.033f), Hide::create()));
-        }
-    } else {
-        playEffect("completed1.ogg");
-        showBanner(m_completeBanner, m_completeGlow, 0.7f);
-    }
+    m_play.levelFinished = true;
+    m_play.playHalted = true;
+    m_banners.showWin(getStarsCount());
     fadeOutMusic(this);
     runAction(Sequence::create(DelayTime::create(kWinHoldSeconds), DelayTime::create(kWinHoldSeconds),
                                CallFunc::create(this, selector(&LevelEditor::levelComplete))));
 }
 
 void LevelEditor::levelComplete() {
-    m_playHalted = true;
-    Map::receiveDataFromLevel(getFlaskFill(), isFlaskFull(), getStarsCount(), m_flaskPoints);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kSceneFadeSeconds, Map::scene(), engine::Color3B::white()));
-    Map::levelComplete();
+    m_play.playHalted = true;
+    if (m_result)
+        m_result->levelWon({m_levelNumber, m_flask.getFill(), m_flask.isFull(), getStarsCount(), m_flask.getPoints()});
 }
 
 void LevelEditor::levelFailed() {
     using namespace engine;
-    stopMagnet();
+    m_powerups.stopMagnet();
     float longest = 0.0f;
-    for (PhysicSprite* block : m_blocks) {
+    for (PhysicSprite* block : m_play.blocks) {
         if (block->getMaterial() == kIce || block->getOpacity() == 0) continue;
         const float wait = float(GameRandom::gameChoice() % 40) / 100.0f + 0.1f;
-        block->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([block] { block->killBody(); })));
+        block->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([this, block] { shatterBlock(block); })));
         longest = std::max(longest, wait);
     }
     playEffect("gameover_n.ogg");
-    m_gameOverBanner->stopAllActions();
-    m_gameOverBanner->setScale(0.3f);
-    m_gameOverBanner->setOpacity(0);
-    const float bannerDelay = longest + 0.25f;
-    m_gameOverBanner->runAction(
-        Sequence::create(DelayTime::create(bannerDelay), ScaleTo::create(0.198f, 1.2f), ScaleTo::create(0.099f, 1.0f)));
-    m_gameOverBanner->runAction(Sequence::create(DelayTime::create(bannerDelay), FadeTo::create(0.297f, 255)));
-    m_gameOverGlow->setOpacity(0);
-    m_gameOverGlow->runAction(Sequence::create(DelayTime::create(bannerDelay + 0.297f), FadeTo::create(0.099f, 255),
-                                               FadeTo::create(0.33f, 0)));
+    m_banners.showGameOver(longest + 0.25f);
     runAction(Sequence::create(DelayTime::create(std::max(longest, 1.5f) + 1.0f),
                                CallFunc::create(this, selector(&LevelEditor::fadeOutMusic)), DelayTime::create(1.0f),
                                CallFunc::create(this, selector(&LevelEditor::lifesEnded))));
 }
 
 void LevelEditor::lifesEnded() {
-    Map::receiveDataFromLevel(getFlaskFill(), isFlaskFull(), 0, 0);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kSceneFadeSeconds, Map::scene(), engine::Color3B::white()));
-    Map::levelFailed();
+    if (m_result) m_result->levelLost({m_levelNumber, m_flask.getFill(), m_flask.isFull(), 0, 0});
 }
 
 // --- Start state ---------------------------------------------------------------------------------------
 
 void LevelEditor::replayLevel() {
-    m_flaskBroken = false;
-    m_levelFinished = false;
-    m_playHalted = true;
+    m_play.levelFinished = false;
+    m_play.playHalted = true;
     m_settleTime = 0;
-    m_trailsInFlight = 0;
-    m_liveCoins = 0;
-    if (m_levelPlayed) rebuildPhysics();
-    m_levelPlayed = false;
-    for (PhysicSprite* block : m_allBlocks) block->restoreBodyCoordinats();
-    m_blocks.clear();
-    for (PhysicSprite* block : m_allBlocks) {
+    m_play.trailsInFlight = 0;
+    m_play.liveCoins = 0;
+    m_world.restartFromSavedState(m_play.allBlocks);
+    for (PhysicSprite* block : m_play.allBlocks) block->restoreBodyCoordinats();
+    m_play.blocks.clear();
+    for (PhysicSprite* block : m_play.allBlocks) {
         block->stopAllActions();  // a trail's pending arrival must not reach the fresh flask
         block->reset();
         block->saveBodyCoordinats();
-        m_blocks.pushBack(block);
+        m_play.blocks.pushBack(block);
         if (b2Body* body = block->getPhysicBody()) {
             if (body->GetType() != b2_staticBody) {
                 body->SetLinearVelocity(b2Vec2(0, 0));
@@ -290,11 +327,8 @@ void LevelEditor::replayLevel() {
             body->SetBullet(false);
         }
     }
-    m_fallenBlocks.clear();
-    m_world->ClearForces();
-    m_flaskPoints = 0;
-    resetFlask();
-    resetPowerStates();
-    m_flaskPoints = 0;
-    m_playHalted = false;
+    if (b2World* world = m_world.get()) world->ClearForces();
+    m_flask.reset(m_play.allBlocks);
+    m_powerups.resetStates();
+    m_play.playHalted = false;
 }

@@ -148,81 +148,27 @@ void PhysicSprite::removeIceBlock() {
     removeChild(overlay, true);
 }
 
-void PhysicSprite::setRandomMaterial() {
-    setMaterial(int(GameRandom::gameChoice() & 1u), false);
-    if (m_material == LevelEditor::kBlue && LevelEditor::sharedInstance())
-        LevelEditor::sharedInstance()->calculateColbaOneBlock();
+void PhysicSprite::setRandomMaterial() { setMaterial(int(GameRandom::gameChoice() & 1u), false); }
+
+bool PhysicSprite::containsPoint(const Point& point) const {
+    if (!m_physicBody) return false;
+    const b2Vec2 metres(point.x / LevelEditor::kPointsPerMetre, point.y / LevelEditor::kPointsPerMetre);
+    for (const b2Fixture* f = m_physicBody->GetFixtureList(); f; f = f->GetNext())
+        if (f->TestPoint(metres)) return true;
+    return false;
 }
 
 bool PhysicSprite::isRemoved() const { return !isVisible() && (!m_physicBody || !m_physicBody->IsEnabled()); }
 
-void PhysicSprite::destroyBody() {
-    if (GameData::getLifes() == 0) return;
+int PhysicSprite::destroyBody() {
     setVisible(false);
     if (m_physicBody) m_physicBody->SetEnabled(false);
-    LevelEditor* level = LevelEditor::sharedInstance();
-    switch (m_material) {
-        case LevelEditor::kBlue:
-            if (level) level->createRandomCoin(getPosition());
-            playEffect("blue_sparks.ogg", 1.0f + float(GameRandom::gameChoice() % 250) / 1000.0f);
-            launchTrail();
-            break;
-        case LevelEditor::kRed:
-            playEffect("red_sparks.ogg");
-            launchTrail();
-            if (level) level->createHeart();
-            break;
-        default:
-            break;
-    }
-    killBody();
-}
-
-void PhysicSprite::launchTrail() {
-    LevelEditor* level = LevelEditor::sharedInstance();
-    if (!level) return;
-    const float W = General::windowSize.width;
-    const Point end = level->getColbaTarget();
-    const Point start = getPosition();
-    const float d = std::fabs(end.y - start.y);
-
-    // Two control points swing the trail out to one side and back, kept on screen.
-    const float side = (GameRandom::gameChoice() & 1u) ? 1.0f : -1.0f;
-    const float y1 = (GameRandom::gameChoice() & 1u) ? start.y + d / 3 : start.y - float(GameRandom::gameChoice() % 50 + 50);
-    float x1 = start.x + side * float(GameRandom::gameChoice() % 100 + 200);
-    const float y2 = start.y + 2 * d / 3;
-    float x2 = start.x - side * float(GameRandom::gameChoice() % 100 + 200);
-    const float margin = float(GameRandom::gameChoice() % 100);
-    if (x1 > W || x2 > W) {
-        const float shift = std::max(x1, x2) - (W - margin);
-        x1 -= shift;
-        x2 -= shift;
-    } else if (x1 < 0 || x2 < 0) {
-        const float shift = margin - std::min(x1, x2);
-        x1 += shift;
-        x2 += shift;
-    }
-    const Point c1(x1, y1);
-    const Point c2(x2, y2);
-    const float seconds = (start.distance(c1) + c1.distance(c2) + c2.distance(end)) / 1500.0f;
-
-    LevelEffects::launchTrail(*level, m_material, start, c1, c2, end, seconds);
-    level->countTrailInFlight();
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(seconds),
-        engine::CallFunc::create(level, engine::selector(&LevelEditor::paintColba))));
+    return m_material;
 }
 
 void PhysicSprite::killBody() {
-    if (m_material != LevelEditor::kBlue && m_material != LevelEditor::kRed && m_material != LevelEditor::kGreen) return;
-    LevelEditor* level = LevelEditor::sharedInstance();
-    if (level) level->removeBlockFromPlay(this);
     setVisible(false);
     if (m_physicBody) m_physicBody->SetEnabled(false);
-    if (level) LevelEffects::launchShards(*level, m_material, getPosition(), getDensity());
-    char sound[24];
-    std::snprintf(sound, sizeof sound, "glass_tap%d.ogg", int(GameRandom::gameChoice() % 3) + 1);
-    playEffect(sound);
 }
 
 engine::AffineTransform PhysicSprite::nodeToParentTransform() const {

@@ -40,27 +40,29 @@ public:
     void restoreBodyCoordinats();
     /// Removes the picture of the old material still fading behind freshly grown ice.
     void removeIceBlock();
-    /// Turns the block red or blue at random; a block that turned blue resizes the flask.
+    /// Turns the block red or blue at random.
     void setRandomMaterial();
 
-    /// Removes a tapped or fallen block with its effects: a trail to the flask (blue, red), a life
-    /// (red), shards (blue, red, green). Does nothing once the lives are gone.
-    void destroyBody();
-    /// Shatters a blue, red or green block into glass shards; ice and metal stay.
+    /// The block leaves the screen and the world (hidden, body inactive) and says what it was:
+    /// its material, on which the level decides what follows (LevelEditor::destroyBlock).
+    int destroyBody();
+    /// Hidden with its body inactive, as a shattered block is (LevelEditor::shatterBlock).
     void killBody();
 
     /// Follows the body: position × 32, rotation from the body's angle.
     engine::AffineTransform nodeToParentTransform() const override;
     const char* getDescription() const override { return "PhysicSprite"; }
 
+    /// Whether the design point `point` (layer space) lies inside the block's outline: the one hit
+    /// test of taps and sparkles.
+    bool containsPoint(const engine::Point& point) const;
+
     /// True while the sprite is hidden and its body inactive (destroyed or shattered).
     bool isRemoved() const;
-    engine::Sprite* getIceOverlay() const { return m_iceOverlay; }
 
 private:
     PhysicSprite() = default;
     void showMaterialFrame();
-    void launchTrail();
 
     engine::Sprite* m_iceOverlay = nullptr;  // a child while it fades; the child list holds it
     float m_savedX = 0.0f;

@@ -1,51 +1,110 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "level/LevelResult.h"
+#include "map/LevelEndSequence.h"
+#include "map/LivesRefill.h"
+#include "map/MapFlask.h"
+#include "map/RollMenu.h"
+#include "map/WindowStack.h"
 #include "nodes/Layer.h"
 
 namespace engine {
 class LayerColor;
 class Scene;
 }  // namespace engine
+class EndLevelWindow;
+class MapWindow;
+class NoLifesWindow;
+class TopBar;
 
-/// The home screen and the owner of level flow: it opens a level by reading its file and handing
-/// it to the level scene, and books the result when the level hands the screen back. One layer
-/// in one scene, made on first use and kept for the whole run.
+/// The home screen and the owner of level flow: the level path, the top bar with lives, coins and
+/// the flask, the lives refill and the map's windows. It opens a level by reading its file and
+/// handing it to the level scene, and when the level hands the screen back it plays the result:
+/// the end-of-level window, the score booking and count-up, the unlock of the next level.
 ///
-/// The map's screen (level path, top bar, windows, friends) is built on top of this flow; until
-/// it is, the map books a won level and opens the next one, and a failed or left level returns
-/// to this (empty) map.
-class Map : public engine::Layer {
+/// One layer in one scene, made on first use and kept for the whole run. The map keeps the
+/// operations the game names as its public face; its state lives in its parts (TopBar,
+/// LivesRefill, RollMenu and WaterLayer, WindowStack and the windows, LevelEndSequence).
+class Map : public engine::Layer, public LevelResult, private RollMenu::Owner, private LivesRefill::Listener {
 public:
     static constexpr int kLevelCount = 327;
+    /// Lives granted by each refill step.
+    static const int* const addLifesConst;
 
     static engine::Scene* scene();
     /// Null before the first scene() call.
     static Map* sharedInstance() { return m_sharedInstance; }
+    /// Takes the scene down; the next scene() builds it afresh from the store. The director must
+    /// not be showing it.
+    static void destroyScene();
 
+    // --- Level flow ---------------------------------------------------------------------------
     /// Opens level `index` (0-based) from the screen point (x, y) of its ball on the path.
-    /// Ignored for a locked level or while a level is loading.
+    /// Ignored for a locked level, while a level is loading, and for the newest level while the
+    /// blue ball still jumps onto it.
     void openLevel(int index, float x, float y, bool sound);
     void loadLevel(float x, float y);
     /// Reads and parses the level file and shows the level.
     void loadLevelAfterDelay();
-
     /// The level's result, reported before it fades back to the map.
     static void receiveDataFromLevel(float fill, bool perfect, int stars, int score);
-    /// A won level has handed the screen back: book the result.
+    /// A won level has handed the screen back: the end-of-level sequence.
     static void levelComplete();
-    /// The last life was lost.
+    /// The last life was lost: the no-lives window.
     static void levelFailed();
     /// The player left the level through its menu.
     static void menuPressed();
+    void stopLevelCompleteActions();
+    void addPerfect(int oldStars, int newStars);
+    /// Next: the next level, or (while the blue ball still jumps onto it) 0.4 s after it lands.
+    /// `sender` is null from the button (which plays the tap sound).
+    void nextButtonPressed(engine::Ref* sender);
+    void replayButtonPressed(engine::Ref* sender);
 
+    // --- Windows ----------------------------------------------------------------------------------
+    void openWindow(engine::Node* window);
+    void closeWindow(engine::Node* window);
+    /// Closes every open map window but `except`; the path takes touches again.
+    void closeOtherWindows(engine::Node* except);
+    /// Closes the open windows (the path was touched).
+    static void closeIfVisible();
+    void closeButtonPressed(engine::Ref* window);
+    void closeButtonPressedWithoutMusic(engine::Ref* window);
+    void createEndLevelWindow();
+    void createNoLifesWindow();
+    void buyButtonPressed(engine::Ref* sender);
+    /// The follow-ups of the player closing these windows.
+    void endLevelWindowClosed();
+    void noLifesWindowClosed();
+    /// Where a window of the next issues plugs in.
+    WindowStack& getWindowStack() { return m_windows; }
+    // Windows that come with the shop and the boost; until then they say so.
+    void addPowersPressed(engine::Ref* sender);
+    void addCoinPressed(engine::Ref* sender);
+    void watchFreeBoostVideo(engine::Ref* sender);
+
+    // --- Lives and coins ---------------------------------------------------------------------------
+    void addCoins(int amount, bool animated);
+    void addLifes(int amount, bool animated, float delay);
+    void printCoins();
+    void printLifes();
+    static void startTimeAdd100Coins();
+    static void initTimerAdd100Coins();
+    void checkTimeAdd100Coins();
+    /// The host's connection check on coming back to the foreground.
+    static void checkInternetConnection();
+
+    // --- Music ------------------------------------------------------------------------------------
     /// The map's music from silence: fades in (when music is on) on `sender`, which carries the
     /// fade's steps, and plays "map_music.ogg" looping.
     static void startMapMusic(engine::Node* sender);
     /// One step of 0.01 towards full volume while music is on, re-armed on `sender` after 0.01 s.
     void fadeInMusic(engine::Node* sender);
 
+    // --- Shared numbers ---------------------------------------------------------------------------
     /// 1-based number of the level played or opened last.
     static int getCurrentLevelNumber();
     static int getUnlockedLevelsCount();
@@ -55,8 +114,14 @@ public:
     /// True while the map is the running scene and no level is loading.
     static bool mapIsVisible();
 
+    /// The level's end: the map books it, shows itself and decides what follows.
+    void levelWon(const Outcome& outcome) override;
+    void levelLost(const Outcome& outcome) override;
+    void levelLeft(int levelNumber) override;
+    void levelMusicEnded() override;
+
     /// How a level ended, for tools that watch play (the desktop host's report).
-    struct LevelResult {
+    struct LevelEndReport {
         int levelNumber;      // 1-based
         const char* outcome;  // "won", "failed" or "left"
         int stars;
@@ -64,42 +129,83 @@ public:
         float fill;
         bool perfect;
     };
-    using LevelEndObserver = void (*)(const LevelResult& result);
+    using LevelEndObserver = void (*)(const LevelEndReport& report);
     static void setLevelEndObserver(LevelEndObserver observer) { s_levelEndObserver = observer; }
 
+    // --- What tests, tools and the host look at ------------------------------------------------
     bool isLevelLoading() const { return m_levelLoading; }
-    float getLevelFill() const { return m_levelFill; }
-    int getLevelStars() const { return m_levelStars; }
-    int getLevelScore() const { return m_levelScore; }
+    bool isNextLevelPending() const { return m_nextLevelPending; }
+    float getLevelFill() const { return m_levelEnd.getLevelFill(); }
+    int getLevelStars() const { return m_levelEnd.getLevelStars(); }
+    int getLevelScore() const { return m_levelEnd.getLevelScore(); }
+    const LevelEndSequence& getLevelEnd() const { return m_levelEnd; }
+    RollMenu* getRollMenu() const { return m_rollMenu; }
+    TopBar* getTopBar() const { return m_topBar; }
+    LivesRefill* getLivesRefill() const { return m_refill; }
+    const MapFlask& getFlask() const { return m_flask; }
+    EndLevelWindow* getEndLevelWindow() const { return m_endLevelWindow.get(); }
+    NoLifesWindow* getNoLifesWindow() const { return m_noLifesWindow.get(); }
+    engine::LayerColor* getWhiteLayer() const { return m_whiteLayer; }
+    /// The back key: closes the open window; false when none was open.
+    bool backPressed();
 
     void onEnter() override;
     void onExit() override;
+    void update(float dt) override;
     const char* getDescription() const override { return "Map"; }
+    ~Map() override;
 
 private:
+    struct WindowRelease {
+        void operator()(MapWindow* window) const;
+    };
+    template <typename T>
+    using WindowPtr = std::unique_ptr<T, WindowRelease>;
+
     Map();
     void initGraphics();
     void updateGraphicBeforeEnter();
-    void bookLevelResult();
-    void openNextLevelAfterWin();
+    void cleanAfterExit();
     void abandonLoad();
     bool isLeavingTheLaunchScreen() const;
     void reportLevelEnd(const char* outcome);
+    void playLevelComplete();
+    void closeEndWindowAndStartPath();
+    void setLevelFileName(int levelNumber);
+    /// Fades from the level to the map.
+    void showAfterLevel();
+
+    // RollMenu::Owner
+    int unlockedLevels() const override { return getUnlockedLevelsCount(); }
+    void unlockLevels(int count) override { setUnlockedLevelsCount(count); }
+    void openLevelFromPath(int index, const engine::Point& from) override { openLevel(index, from.x, from.y, true); }
+    void showNoLifesFromPath() override;
+    void closeVisibleWindows() override { closeIfVisible(); }
+    void resultShown(int oldStars, int bestStars) override { addPerfect(oldStars, bestStars); }
+    void blueBallLanded() override;
+    // LivesRefill::Listener
+    void refillCountdownShown(int secondsLeft) override;
+    void refillCountdownText(const char* text) override;
+    void refillGranted(int lifes) override;
 
     static engine::Scene* m_sharedScene;
     static Map* m_sharedInstance;
     static LevelEndObserver s_levelEndObserver;
 
     engine::LayerColor* m_whiteLayer = nullptr;
-    int m_totalScore = 0;
-    int m_levelScore = 0;
+    engine::LayerColor* m_dimLayer = nullptr;
+    TopBar* m_topBar = nullptr;
+    LivesRefill* m_refill = nullptr;
+    RollMenu* m_rollMenu = nullptr;
+    MapFlask m_flask;
+    LevelEndSequence m_levelEnd{*this, m_flask};
+    WindowStack m_windows;
+    WindowPtr<EndLevelWindow> m_endLevelWindow;
+    WindowPtr<NoLifesWindow> m_noLifesWindow;
+
     int m_currentLevel = 0;
-    int m_levelStars = 0;
-    float m_levelFill = 0.0f;
-    int m_unlockedLevels = 1;
     engine::Point m_levelOrigin;
     bool m_levelLoading = false;
-    int m_lastCompletedLevel = -1;
+    bool m_nextLevelPending = false;
     std::string m_levelFileName;
-    bool m_levelPerfect = false;
 };

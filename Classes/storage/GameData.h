@@ -36,6 +36,7 @@ public:
     using LifesRunOutHandler = void (*)();
     static void setLifesRunOutHandler(LifesRunOutHandler handler) { s_lifesRunOut = handler; }
 
+private:
     static int lifesCount;
     static int coinsCount;
     static int magnetPowersCount;
@@ -44,7 +45,5 @@ public:
     static int mixPowersCount;
     static bool bgMusicPlaying;
     static bool effectsPlaying;
-
-private:
     static LifesRunOutHandler s_lifesRunOut;
 };

@@ -66,6 +66,8 @@ bool ObjCCalls::isRedBlock() { return readBool("controlRed", true); }
 void ObjCCalls::setRedBlock(bool pending) { writeBool("controlRed", pending); }
 int ObjCCalls::getTimeAddLifes() { return readInt("timeAddCoins", 0); }
 void ObjCCalls::setTimeAddLifes(int step) { writeInt("timeAddCoins", step); }
+int ObjCCalls::getAddLifesDeadline(int fallback) { return readInt("KV4_add5Lifes", fallback); }
+void ObjCCalls::setAddLifesDeadline(int seconds) { writeInt("KV4_add5Lifes", seconds); }
 bool ObjCCalls::isMusicPlaying() { return readBool("musicPlaying", true); }
 void ObjCCalls::setMusicEnabled(bool enabled) { writeBool("musicPlaying", enabled); }
 bool ObjCCalls::isEffectsPlaying() { return readBool("effectsPlaying", true); }

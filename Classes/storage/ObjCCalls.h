@@ -57,6 +57,9 @@ public:
     static void setRedBlock(bool pending);
     static int getTimeAddLifes();
     static void setTimeAddLifes(int step);
+    /// The moment (seconds since the epoch) the next free lives arrive; `fallback` when unset.
+    static int getAddLifesDeadline(int fallback);
+    static void setAddLifesDeadline(int seconds);
     static bool isMusicPlaying();
     static void setMusicEnabled(bool enabled);
     static bool isEffectsPlaying();

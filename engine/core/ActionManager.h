@@ -54,7 +54,6 @@ private:
     std::vector<std::unique_ptr<TargetEntry>> m_targets;
     // Live entries by target: a scene of thousands of animated nodes finds its entry at once.
     std::unordered_map<const Node*, TargetEntry*> m_index;
-    TargetEntry* m_current = nullptr;
     bool m_updating = false;
 };
 

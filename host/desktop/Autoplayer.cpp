@@ -6,25 +6,21 @@
 
 #include "base/Log.h"
 #include "core/Director.h"
-#include "core/TouchDispatcher.h"
 #include "level/LessonPlans.h"
+#include "level/Lessons.h"
+#include "nodes/SpriteBatchNode.h"
+#include "core/TouchDispatcher.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
-#include "nodes/SpriteBatchNode.h"
+#include "General/General.h"
+#include "General/TouchableSprite.h"
+#include "map/EndLevelWindow.h"
+#include "map/Map.h"
+#include "map/NoLifesWindow.h"
+#include "map/RollMenu.h"
+#include "storage/GameData.h"
 
 namespace {
-
-bool towerIsCalm(const LevelEditor& level) {
-    for (const PhysicSprite* block : level.getBlocks()) {
-        const b2Body* body = block->getPhysicBody();
-        if (!body || !body->IsEnabled()) continue;
-        const b2Vec2 v = body->GetLinearVelocity();
-        if (std::fabs(v.x) > LevelEditor::kCalmLinearSpeed || std::fabs(v.y) > LevelEditor::kCalmLinearSpeed ||
-            std::fabs(body->GetAngularVelocity()) > LevelEditor::kCalmAngularSpeed)
-            return false;
-    }
-    return true;
-}
 
 const PhysicSprite* chooseBlock(const LevelEditor& level) {
     const PhysicSprite* best = nullptr;
@@ -58,7 +54,8 @@ bool lessonTapPoint(const LevelEditor& level, engine::Point* point) {
     if (!plan) return false;
     const int step = level.getLessonStep();
     if (step == lessons::kPressWanted && plan->power >= 0) {
-        const engine::Node* look = level.getHudBatch() ? level.getHudBatch()->getChildByTag(Lessons::kTagDisabled + plan->power) : nullptr;
+        const engine::SpriteBatchNode* bar = level.getHudBatch();
+        const engine::Node* look = bar ? bar->getChildByTag(Lessons::kTagDisabled + plan->power) : nullptr;
         if (!look) return false;
         *point = look->getPosition();
         return true;
@@ -92,41 +89,97 @@ bool lessonLetsThrough(const LevelEditor& level, const PhysicSprite& block) {
     if (block.getMaterial() != LevelEditor::kBlue && block.getMaterial() != LevelEditor::kRed) return true;
     const lessons::TapTarget target =
         block.getMaterial() == LevelEditor::kRed ? lessons::TapTarget::Red : lessons::TapTarget::Blue;
-    return lessons::gateTap(level.getLessonNumber(), level.getLessonStep(), target, block.getType()) !=
-           lessons::TapVerdict::Refused;
+    return lessons::gateTap(number, step, target, block.getType()) != lessons::TapVerdict::Refused;
 }
 
 }  // namespace
 
+namespace {
+// The map waits this long with nothing moving before the autoplayer taps (the player's look).
+constexpr int kSettleFrames = 30;
+// Frames of the end-of-level window before next: the stars, the drain and the count-up.
+constexpr int kEndWindowFrames = 4 * 60;
+constexpr float kDragPointsPerFrame = 12.0f;
+constexpr int kDragFrames = 40;
+}  // namespace
+
+void Autoplayer::press(const engine::Point& at) {
+    engine::Director::getInstance().getTouchDispatcher().dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId}, {at});
+    m_fingerDown = true;
+    m_dragAt = at;
+}
+
 bool Autoplayer::beforeFrame(double time) {
     engine::Director& director = engine::Director::getInstance();
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    if (m_fingerDown && m_dragFrames > 0) {
+        // Drag slowly and hold still before lifting, so the path does not fling far.
+        --m_dragFrames;
+        if (m_dragFrames > 10) m_dragAt.y += m_dragStep;
+        touches.dispatch(engine::TouchDispatcher::Phase::Moved, {m_nextTouchId}, {m_dragAt});
+        return true;
+    }
     if (m_fingerDown) {
-        touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {engine::Point()});
+        touches.dispatch(engine::TouchDispatcher::Phase::Ended, {m_nextTouchId}, {m_dragAt});
         m_fingerDown = false;
         ++m_nextTouchId;
         return true;
     }
-    LevelEditor* level = LevelEditor::sharedInstance();
-    if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
-    // A lesson is played as a player would: its button, its block, its coin when it asks for them,
-    // and no block tap it would refuse.
-    engine::Point lessonPoint;
-    if (!level->isPaused() && lessonTapPoint(*level, &lessonPoint)) {
-        tapDown(lessonPoint, time);
+    if (Map::mapIsVisible()) return playMap();
+    m_settledFrames = 0;
+    return playLevel(time);
+}
+
+bool Autoplayer::playMap() {
+    Map* map = Map::sharedInstance();
+    RollMenu* path = map->getRollMenu();
+    if (!path) return false;
+    ++m_settledFrames;
+    if (EndLevelWindow* window = map->getEndLevelWindow(); window && window->isOpen()) {
+        TouchableSprite* next = window->getNextButton();
+        if (m_settledFrames < kEndWindowFrames || !next->engine::Node::isVisible() || !next->isVisible()) return false;
+        m_settledFrames = 0;
+        press(next->convertToWorldSpaceAR(engine::Point()));
         return true;
     }
-    if (level->isPlayHalted() || level->isPaused() || level->getTrailsInFlight() > 0 || !towerIsCalm(*level)) return false;
-    const PhysicSprite* target = chooseBlock(*level);
-    if (!target || !lessonLetsThrough(*level, *target)) return false;
-    tapDown(tapPointOf(*target), time);
+    if (NoLifesWindow* window = map->getNoLifesWindow(); window && window->isShowing()) {
+        m_settledFrames = 0;  // the refill closes it
+        return false;
+    }
+    if (m_settledFrames < kSettleFrames || path->isBlueBallAnimated() || GameData::getLifes() < 1) return false;
+    m_settledFrames = 0;
+    const int newest = Map::getUnlockedLevelsCount() - 1;
+    const engine::Point ball = path->getOutPointForLevel(newest);
+    const float H = General::windowSize.height;
+    if (ball.y < 200 || ball.y > H - 200) {
+        // Out of view: drag the path towards it.
+        m_dragStep = ball.y < 200 ? kDragPointsPerFrame : -kDragPointsPerFrame;
+        m_dragFrames = kDragFrames;
+        press(engine::Point(General::centerPoint.x, General::centerPoint.y));
+        return true;
+    }
+    press(ball);
     return true;
 }
 
-void Autoplayer::tapDown(const engine::Point& point, double time) {
-    engine::Director::getInstance().getTouchDispatcher().dispatch(engine::TouchDispatcher::Phase::Began, {m_nextTouchId},
-                                                                  {point});
-    m_fingerDown = true;
+bool Autoplayer::playLevel(double time) {
+    engine::Director& director = engine::Director::getInstance();
+    LevelEditor* level = LevelEditor::sharedInstance();
+    if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
+    engine::Point at;
+    if (!level->isPaused() && lessonTapPoint(*level, &at)) {
+        tapInLevel(at, time);
+        return true;
+    }
+    if (!level->isWaitingForTap()) return false;
+    const PhysicSprite* target = chooseBlock(*level);
+    if (!target || !lessonLetsThrough(*level, *target)) return false;
+    tapInLevel(tapPointOf(*target), time);
+    return true;
+}
+
+void Autoplayer::tapInLevel(const engine::Point& at, double time) {
+    press(at);
     // Rounded down, so that replaying the line taps in this same frame, never the next one.
-    engine::log("Autoplay: tap %.1f,%.1f@%.4f", point.x, point.y, std::floor(time * 10000.0) / 10000.0);
+    engine::log("Autoplay: tap %.1f,%.1f@%.4f", at.x, at.y, std::floor(time * 10000.0) / 10000.0);
 }

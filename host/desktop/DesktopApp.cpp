@@ -31,7 +31,10 @@
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
 #include "resources/UserDefault.h"
+#include "level/LevelEditor.h"
 #include "map/Map.h"
+#include "map/RollMenu.h"
+#include "map/WallClock.h"
 #include "storage/ObjCCalls.h"
 
 using engine::log;
@@ -49,6 +52,8 @@ constexpr double kTimeTolerance = 1e-6;
 constexpr int kBackgroundWaitMs = 100;
 // The mouse is one finger of its own.
 constexpr int kMouseTouchId = 0;
+// Path points one notch of the mouse wheel scrolls.
+constexpr float kWheelPoints = 60.0f;
 
 engine::MonotonicClock& clock() {
     static engine::MonotonicClock clock;
@@ -135,6 +140,8 @@ bool DesktopApp::start() {
     m_host = std::make_unique<DesktopHost>(lang);
     Host::set(m_host.get());
 
+    WallClock::setOffset(m_options.clockOffset);
+    if (m_options.clockOffset != 0) log("Host: the game's clock runs %lld s ahead", m_options.clockOffset);
     if (m_options.level > 0) {
         // A developer's shortcut: the level opens straight from the splash, unlocked if need be.
         const int level = std::min(m_options.level, Map::kLevelCount);
@@ -253,7 +260,13 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
             if (!event.key.repeat && !m_background &&
                 (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
                 engine::NotificationCenter::getInstance().postNotification(kNotificationBackKey);
+                if (!backKey()) m_quitRequested = true;
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            // A notch scrolls the path by a finger's short drag.
+            if (!m_background && Map::mapIsVisible())
+                if (RollMenu* path = Map::sharedInstance()->getRollMenu()) path->scrollBy(-kWheelPoints * event.wheel.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -320,6 +333,21 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
     }
 }
 
+bool DesktopApp::backKey() {
+    // The phone's back key: the pause menu in a level, the open window on the map, else quit.
+    engine::Director& director = engine::Director::getInstance();
+    LevelEditor* level = LevelEditor::sharedInstance();
+    if (level && director.getRunningScene() == LevelEditor::getScene()) {
+        if (level->isPaused())
+            level->resumePressed(nullptr);
+        else
+            level->pausePressed(nullptr);
+        return true;
+    }
+    if (Map::mapIsVisible()) return Map::sharedInstance()->backPressed();
+    return true;  // between screens: nothing to close, nothing to quit
+}
+
 bool DesktopApp::pollEvents() {
     SDL_Event event;
     if (m_background) {
@@ -333,7 +361,7 @@ bool DesktopApp::pollEvents() {
         if (event.type == SDL_QUIT) return false;
         handleEvent(event);
     }
-    return true;
+    return !m_quitRequested;
 }
 
 bool DesktopApp::isCaptureDue(double time) const {

@@ -57,6 +57,8 @@ private:
     void drawFrame(engine::Scene& scene);
     /// Handles the window's events; false when the player closed the window.
     bool pollEvents();
+    /// The back key (Esc): true when it was used, false when it asks to quit.
+    bool backKey();
     void handleEvent(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<RunReport> m_report;
     bool m_windowed = false;
     bool m_background = false;
+    bool m_quitRequested = false;
     bool m_mouseDown = false;
     bool m_drewThisFrame = false;
     std::map<long long, int> m_fingers;  // SDL finger id → engine touch id

@@ -1,10 +1,13 @@
 #include "Options.h"
 
+#include "CommandLine.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace desktop {
 namespace {
@@ -79,133 +82,116 @@ bool parseTaps(const std::string& text, std::vector<ScriptedTap>* out) {
     return true;
 }
 
-enum class Kind { Flag, Value };
+// A usage error that names its option; CLI11 reports it as "--name: message".
+[[noreturn]] void refuse(const std::string& option, const std::string& message) {
+    throw CLI::ValidationError(option, message);
+}
 
-struct OptionInfo {
-    const char* name;
-    Kind kind;
-};
+// An option with one value, which `read` checks and stores (calling refuse() when it is wrong).
+void withValue(CLI::App& app, const char* name, const char* valueName, const char* help,
+               std::function<void(const std::string&)> read) {
+    app.add_option_function<std::string>(name, std::move(read), help)->type_name(valueName);
+}
 
-const OptionInfo kKnownOptions[] = {
-    {"--frame", Kind::Value},   {"--headless", Kind::Flag},   {"--seconds", Kind::Value},
-    {"--frames", Kind::Value},  {"--fixed-dt", Kind::Flag},   {"--screenshot", Kind::Value},
-    {"--dump-scene", Kind::Value}, {"--profile", Kind::Value}, {"--fresh", Kind::Flag},
-    {"--lang", Kind::Value},    {"--log", Kind::Value},       {"--level", Kind::Value},
-    {"--taps", Kind::Value},    {"--autoplay", Kind::Flag},   {"--report", Kind::Value},
-    {"--seed", Kind::Value},    {"--help", Kind::Flag},       {"-h", Kind::Flag},
-};
-
-ParsedOptions fail(std::string message) {
-    ParsedOptions result;
-    result.status = ParsedOptions::Status::Error;
-    result.message = std::move(message);
-    return result;
+void declareOptions(CLI::App& app, Options& o) {
+    withValue(app, "--frame", "WxH", "emulated device frame in pixels (default 640x1136)",
+              [&o](const std::string& value) {
+        if (!parseFrame(value, &o.frameWidth, &o.frameHeight))
+            refuse("--frame", "wants WIDTHxHEIGHT in pixels, each 1 to 8192, not '" + value + "'");
+    });
+    app.add_flag("--headless", o.headless, "offscreen GL: no window and no sound device");
+    withValue(app, "--seconds", "S", "quit after S seconds of game time", [&o](const std::string& value) {
+        if (!parseDouble(value, &o.seconds) || o.seconds <= 0.0)
+            refuse("--seconds", "wants a number of seconds above 0, not '" + value + "'");
+    });
+    withValue(app, "--frames", "N", "quit after N frames", [&o](const std::string& value) {
+        if (!parseLong(value, &o.frames) || o.frames < 1)
+            refuse("--frames", "wants a whole number of frames above 0, not '" + value + "'");
+    });
+    app.add_flag("--fixed-dt", o.fixedDt, "step exactly 1/60 s per frame (deterministic runs)");
+    auto capture = [&app](const char* name, std::vector<TimedCapture>* into, const char* help) {
+        app.add_option_function<std::vector<std::string>>(
+               name,
+               [name, into](const std::vector<std::string>& values) {
+                   for (const std::string& value : values) {
+                       TimedCapture c;
+                       if (!parseCapture(value, &c))
+                           refuse(name, "wants PATH@SECONDS with a time of 0 or more, not '" + value + "'");
+                       into->push_back(c);
+                   }
+               },
+               help)
+            ->type_name("PATH@T")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    capture("--screenshot", &o.screenshots, "write a PNG of the frame at game time T (repeatable)");
+    capture("--dump-scene", &o.sceneDumps, "write the running scene's node tree at game time T (repeatable)");
+    withValue(app, "--profile", "DIR", "keep the store in DIR (default: the user's data folder)",
+              [&o](const std::string& value) {
+        if (value.empty()) refuse("--profile", "wants a folder");
+        o.profileDir = value;
+    });
+    app.add_flag("--fresh", o.fresh, "start with an empty store (the old one is kept beside it)");
+    withValue(app, "--lang", "en|ru", "language of the texts (default: the system locale, else en)",
+              [&o](const std::string& value) {
+        if (value != "en" && value != "ru") refuse("--lang", "wants en or ru, not '" + value + "'");
+        o.lang = value;
+    });
+    withValue(app, "--log", "FILE", "write every log line to FILE", [&o](const std::string& value) {
+        if (value.empty()) refuse("--log", "wants a file");
+        o.logFile = value;
+    });
+    app.add_flag("-v,--verbose", o.verbose, "show every log line on the console, not only warnings and errors");
+    withValue(app, "--level", "N", "open level N at start (developer shortcut)", [&o](const std::string& value) {
+        long level = 0;
+        if (!parseLong(value, &level) || level < 1 || level > INT_MAX)
+            refuse("--level", "wants a level number from 1, not '" + value + "'");
+        o.level = static_cast<int>(level);
+    });
+    withValue(app, "--taps", "\"x,y@t;...\"", "tap at design point (x, y) at time t; up one frame later",
+              [&o](const std::string& value) {
+        o.taps.clear();
+        if (!parseTaps(value, &o.taps))
+            refuse("--taps", "wants \"x,y@seconds;...\" in design units, not '" + value + "'");
+    });
+    app.add_flag("--autoplay", o.autoplay, "play the level by itself (its taps are logged as a --taps script)");
+    withValue(app, "--seed", "N", "fixed random choices (colour mix, green blocks, coins) for a replayable run",
+              [&o](const std::string& value) {
+        if (!parseLong(value, &o.seed) || o.seed < 0) refuse("--seed", "wants a whole number of 0 or more, not '" + value + "'");
+    });
+    app.add_option("--report", o.reportFile, "one JSON line per level end (outcome, stars, score, ...)")
+        ->type_name("FILE");
+    withValue(app, "--clock-offset", "S", "run the game's wall clock S seconds ahead (negative: behind)",
+              [&o](const std::string& value) {
+        long offset = 0;
+        // A century either way is more than any refill wait.
+        if (!parseLong(value, &offset) || offset < -3153600000L || offset > 3153600000L)
+            refuse("--clock-offset", "wants a whole number of seconds, not '" + value + "'");
+        o.clockOffset = offset;
+    });
+    app.footer(
+        "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
+        "window quits. Losing the window's focus sends the game to the background.");
 }
 
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
-    Options& o = result.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasInlineValue = false;
-        const std::size_t equals = name.find('=');
-        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            hasInlineValue = true;
-        }
-        const OptionInfo* known = nullptr;
-        for (const OptionInfo& s : kKnownOptions)
-            if (name == s.name) known = &s;
-        if (!known) {
-            if (name.empty() || name[0] != '-') return fail("unexpected argument '" + args[i] + "'");
-            return fail("unknown option '" + name + "' (see --help)");
-        }
-        if (known->kind == Kind::Flag && hasInlineValue) return fail(name + " takes no value");
-        if (known->kind == Kind::Value && !hasInlineValue) {
-            if (i + 1 >= args.size()) return fail(name + " needs a value");
-            value = args[++i];
-        }
-
-        if (name == "--frame") {
-            if (!parseFrame(value, &o.frameWidth, &o.frameHeight))
-                return fail("--frame wants WIDTHxHEIGHT in pixels, each 1 to 8192, not '" + value + "'");
-        } else if (name == "--headless") {
-            o.headless = true;
-        } else if (name == "--seconds") {
-            if (!parseDouble(value, &o.seconds) || o.seconds <= 0.0)
-                return fail("--seconds wants a number of seconds above 0, not '" + value + "'");
-        } else if (name == "--frames") {
-            if (!parseLong(value, &o.frames) || o.frames < 1)
-                return fail("--frames wants a whole number of frames above 0, not '" + value + "'");
-        } else if (name == "--fixed-dt") {
-            o.fixedDt = true;
-        } else if (name == "--screenshot" || name == "--dump-scene") {
-            TimedCapture capture;
-            if (!parseCapture(value, &capture))
-                return fail(name + " wants PATH@SECONDS with a time of 0 or more, not '" + value + "'");
-            (name == "--screenshot" ? o.screenshots : o.sceneDumps).push_back(capture);
-        } else if (name == "--profile") {
-            if (value.empty()) return fail("--profile wants a folder");
-            o.profileDir = value;
-        } else if (name == "--fresh") {
-            o.fresh = true;
-        } else if (name == "--lang") {
-            if (value != "en" && value != "ru") return fail("--lang wants en or ru, not '" + value + "'");
-            o.lang = value;
-        } else if (name == "--log") {
-            if (value.empty()) return fail("--log wants a file");
-            o.logFile = value;
-        } else if (name == "--level") {
-            long level = 0;
-            if (!parseLong(value, &level) || level < 1 || level > INT_MAX)
-                return fail("--level wants a level number from 1, not '" + value + "'");
-            o.level = static_cast<int>(level);
-        } else if (name == "--taps") {
-            o.taps.clear();
-            if (!parseTaps(value, &o.taps))
-                return fail("--taps wants \"x,y@seconds;...\" in design units, not '" + value + "'");
-        } else if (name == "--autoplay") {
-            o.autoplay = true;
-        } else if (name == "--seed") {
-            if (!parseLong(value, &o.seed) || o.seed < 0)
-                return fail("--seed wants a whole number of 0 or more, not '" + value + "'");
-        } else if (name == "--report") {
-            o.reportFile = value;
-        } else {  // --help, -h
-            o.help = true;
-        }
+    cli::CommandLine commandLine("kelvane", "Kelvane: tap the blue glass blocks, keep the red ones standing.");
+    declareOptions(commandLine.app(), result.options);
+    const cli::CommandLine::Result parsed = commandLine.parse(args);
+    result.message = parsed.text;
+    switch (parsed.status) {
+        case cli::CommandLine::Result::Status::Run: result.status = ParsedOptions::Status::Run; break;
+        case cli::CommandLine::Result::Status::Exit: result.status = ParsedOptions::Status::Exit; break;
+        case cli::CommandLine::Result::Status::UsageError: result.status = ParsedOptions::Status::Error; break;
     }
-    if (o.help) result.status = ParsedOptions::Status::Help;
     return result;
 }
 
-std::string usageText() {
-    return "Usage: kelvane [options]\n"
-           "\n"
-           "  --frame WxH          emulated device frame in pixels (default 640x1136)\n"
-           "  --headless           offscreen GL: no window and no sound device\n"
-           "  --seconds S          quit after S seconds of game time\n"
-           "  --frames N           quit after N frames\n"
-           "  --fixed-dt           step exactly 1/60 s per frame (deterministic runs)\n"
-           "  --screenshot PATH@T  write a PNG of the frame at game time T (repeatable)\n"
-           "  --dump-scene PATH@T  write the running scene's node tree at game time T (repeatable)\n"
-           "  --profile DIR        keep the store in DIR (default: the user's data folder)\n"
-           "  --fresh              start with an empty store (the old one is kept beside it)\n"
-           "  --lang en|ru         language of the texts (default: the system locale, else en)\n"
-           "  --log FILE           write the log lines to FILE as well\n"
-           "  --level N            open level N at start (developer shortcut)\n"
-           "  --taps \"x,y@t;...\"   tap at design point (x, y) at time t; up one frame later\n"
-           "  --autoplay           play the level by itself (its taps are logged as a --taps script)\n"
-           "  --seed N             fixed random choices (colour mix, green blocks, coins)\n"
-           "  --report FILE        one JSON line per level end (outcome, stars, score, ...)\n"
-           "  --help               this text\n"
-           "\n"
-           "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
-           "window quits. Losing the window's focus sends the game to the background.\n";
-}
+std::string usageText() { return parseOptions({"--help"}).message; }
 
 }  // namespace desktop

@@ -38,8 +38,10 @@ struct Options {
     bool fresh = false;
     /// "en" or "ru"; empty: from the system locale.
     std::string lang;
-    /// Log lines go to this file too.
+    /// Every log line goes to this file too; empty: none.
     std::string logFile;
+    /// The console shows every log line, not only warnings and errors.
+    bool verbose = false;
     /// Open this level number at start (1-based); 0: none.
     int level = 0;
     std::vector<ScriptedTap> taps;
@@ -49,20 +51,23 @@ struct Options {
     long seed = -1;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
-    bool help = false;
+    /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.
+    long long clockOffset = 0;
 };
 
-/// What the command line asked for. On an error `message` says which option and why.
+/// What the command line asked for. `message` is what to print when the program stops here:
+/// the help or version text (stdout, exit 0) or the usage error naming the option (stderr, exit 2).
 struct ParsedOptions {
-    enum class Status { Run, Help, Error };
+    enum class Status { Run, Exit, Error };
     Status status = Status::Run;
     Options options;
     std::string message;
 };
 
-/// Reads `args` (without the program name). Options take their value as the next argument or
-/// after '=' (`--frame 720x1280`, `--frame=720x1280`); an option given twice keeps the last
-/// value, except the repeatable captures.
+/// Reads `args` (without the program name) with the conventions of every Kelvane program (see
+/// cli::CommandLine). Options take their value as the next argument or after '=' (`--frame
+/// 720x1280`, `--frame=720x1280`); an option given twice keeps the last value, except the
+/// repeatable captures.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 /// The text --help prints.

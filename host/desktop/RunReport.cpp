@@ -11,7 +11,7 @@ RunReport* g_report = nullptr;
 std::FILE* g_file = nullptr;
 double g_levelStartedAt = 0.0;
 
-void writeLevelEnd(const Map::LevelResult& result) {
+void writeLevelEnd(const Map::LevelEndReport& result) {
     if (!g_file) return;
     const double seconds = engine::Director::getInstance().getTotalTime() - g_levelStartedAt;
     std::fprintf(g_file,

@@ -1,8 +1,8 @@
 // kelvane: the game on a Linux desktop. See --help.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "DesktopApp.h"
 #include "Options.h"
 
@@ -10,12 +10,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     desktop::ParsedOptions parsed = desktop::parseOptions(args);
     switch (parsed.status) {
-        case desktop::ParsedOptions::Status::Help:
-            std::fputs(desktop::usageText().c_str(), stdout);
-            return 0;
+        case desktop::ParsedOptions::Status::Exit:
+            return cli::printResult({cli::CommandLine::Result::Status::Exit, parsed.message});
         case desktop::ParsedOptions::Status::Error:
-            std::fprintf(stderr, "kelvane: %s\n", parsed.message.c_str());
-            return 2;
+            return cli::printResult({cli::CommandLine::Result::Status::UsageError, parsed.message});
         case desktop::ParsedOptions::Status::Run:
             break;
     }

@@ -23,14 +23,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
-#define KELVANE_HAVE_DEATH_CALLBACK 1
-#endif
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The sanitizer runtime's hook for its reports, present only in sanitized builds: the header can
+// be installed while the runtime is not linked, so the symbol is weak and asked for at run time.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace {
 
@@ -139,9 +136,7 @@ int main(int argc, char** argv) {
     const std::string target = std::filesystem::path(argv[0]).filename().string();
     std::snprintf(g_crashPath, sizeof g_crashPath, "crash-%s", target.c_str());
     for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(s, onFatalSignal);
-#ifdef KELVANE_HAVE_DEATH_CALLBACK
-    __sanitizer_set_death_callback(saveCurrentInput);
-#endif
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(saveCurrentInput);
 
     if (!std::filesystem::is_directory(argv[1])) {
         for (int i = 1; i < argc; ++i) run(readFile(argv[i]));

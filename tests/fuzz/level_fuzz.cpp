@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pugi::xml_document document;
     if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return 0;
     LevelEditor* level = LevelEditor::sharedInstance();
-    level->openLevel(&document);
+    level->openLevel(&document, 1);
     fuzz::step(30);
     fuzz::checkBlocksAreSane();
     return 0;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(fuzz::scratchFolder() + "/phys_shapes3.xml", data, size);
     LevelEditor* editor = LevelEditor::sharedInstance();
     editor->reloadShapes();
-    editor->openLevel(&level);
+    editor->openLevel(&level, 1);
     fuzz::step(30);
     fuzz::checkBlocksAreSane();
     return 0;

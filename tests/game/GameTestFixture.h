@@ -21,6 +21,8 @@
 #include "core/TouchDispatcher.h"
 #include "resources/FileUtils.h"
 #include "resources/UserDefault.h"
+#include "level/LevelEditor.h"
+#include "map/Map.h"
 #include "storage/GameData.h"
 
 /// A game test: a 640 x 1136 screen, the real resources (generated, then committed), a store in a
@@ -38,6 +40,10 @@ protected:
             {m_folder, KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
         engine::Director& director = engine::Director::getInstance();
         director.reset();
+        // Every test starts from scenes built afresh from its own store, as a new run would.
+        LevelEditor::destroyScene();
+        Map::destroyScene();
+        LevelEditor::resetRotations();
         auto* view = new engine::GLView();
         view->setFrameSize(640, 1136);
         view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
@@ -51,6 +57,8 @@ protected:
 
     void TearDown() override {
         engine::Director::getInstance().end();
+        LevelEditor::destroyScene();
+        Map::destroyScene();
         engine::AutoreleasePool::shared().drain();
         engine::setLogSink(nullptr);
         engine::UserDefault::destroyInstance();

@@ -61,11 +61,26 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.reportFile, "r.jsonl");
 }
 
-TEST(OptionsTest, HelpWinsOverEverythingElse) {
+TEST(OptionsTest, HelpAndVersionStopTheRunWithTheirText) {
     for (const char* help : {"--help", "-h"}) {
-        EXPECT_EQ(parseOptions({"--headless", help}).status, ParsedOptions::Status::Help) << help;
+        const ParsedOptions parsed = parseOptions({"--headless", help});
+        EXPECT_EQ(parsed.status, ParsedOptions::Status::Exit) << help;
+        EXPECT_NE(parsed.message.find("--dump-scene PATH@T"), std::string::npos) << parsed.message;
     }
-    EXPECT_NE(desktop::usageText().find("--dump-scene PATH@T"), std::string::npos);
+    const ParsedOptions version = parseOptions({"--version"});
+    EXPECT_EQ(version.status, ParsedOptions::Status::Exit);
+    EXPECT_EQ(version.message.rfind("kelvane ", 0), 0u) << version.message;
+}
+
+TEST(OptionsTest, VerboseNegativeValuesAndALastValueThatWins) {
+    const ParsedOptions parsed =
+        parseOptions({"--verbose", "--level", "3", "--level=5", "--taps", "1,2@0", "--clock-offset", "-3600"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    EXPECT_TRUE(parsed.options.verbose);
+    EXPECT_EQ(parsed.options.level, 5);
+    EXPECT_EQ(parsed.options.taps.size(), 1u);
+    EXPECT_EQ(parsed.options.clockOffset, -3600);
+    EXPECT_EQ(parseOptions({"--clock-offset", "7200"}).options.clockOffset, 7200);
 }
 
 TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
@@ -107,7 +122,10 @@ TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
         {{"--taps", "1,2@-1"}, "--taps"},
         {{"--taps", "1,2@1;x,2@1"}, "--taps"},
         {{"--profile", ""}, "--profile"},
-        {{"--headless=yes"}, "--headless"},
+        {{"--clock-offset", "1.5"}, "--clock-offset"},
+        {{"--clock-offset", "9999999999"}, "--clock-offset"},
+        {{"--headless=yes"}, "headless"},
+        {{"--screenshot", "a.png@1", "b.png@2"}, "b.png@2"},  // one value an option
     };
     for (const Case& c : cases) {
         std::string line;

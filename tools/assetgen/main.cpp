@@ -1,12 +1,8 @@
-// assetgen: draws every generated asset of the game.
-//
-//   assetgen [--shapes FILE] OUT_DIR                         writes everything into OUT_DIR
-//   assetgen [--shapes FILE] --contact-sheet OUT.png [DIR]   review sheets of DIR (or of a fresh run)
-//
-// --shapes reads the block outlines from FILE instead of the committed phys_shapes3.xml.
+// assetgen: draws every generated asset of the game (see --help).
 //
 // Everything is written into a staging folder first and moved into place only when every
 // generator succeeded, so a failed run never leaves a folder that looks complete.
+#include "CommandLine.h"
 #include "Generator.h"
 #include "core/ContactSheet.h"
 #include "core/Fonts.h"
@@ -14,7 +10,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -120,10 +115,10 @@ int generate(const fs::path& outDir) {
     return 0;
 }
 
-int contactSheets(const fs::path& sheet, const char* fromDir) {
+int contactSheets(const fs::path& sheet, const std::string& fromDir) {
     fs::path source;
     fs::path scratch;
-    if (fromDir) {
+    if (!fromDir.empty()) {
         source = fromDir;
     } else {
         scratch = fs::temp_directory_path() / "assetgen-contact-sheet";
@@ -139,24 +134,28 @@ int contactSheets(const fs::path& sheet, const char* fromDir) {
     return ok ? 0 : 1;
 }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen [--shapes FILE] OUT_DIR\n"
-                 "       assetgen [--shapes FILE] --contact-sheet OUT.png [RESOURCES_DIR]\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--shapes") == 0) {
-        assetgen::setShapesFile(argv[2]);
-        argv[2] = argv[0];
-        argc -= 2;
-        argv += 2;
-    }
-    if (argc >= 3 && std::strcmp(argv[1], "--contact-sheet") == 0 && argc <= 4)
-        return contactSheets(argv[2], argc == 4 ? argv[3] : nullptr);
-    if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
-    usage();
-    return 2;
+    std::string shapes, sheet, folder;
+    cli::CommandLine commandLine("assetgen",
+                                 "Draws every atlas, image, font, particle file and sound of the game into a folder.");
+    CLI::App& app = commandLine.app();
+    app.add_option("--shapes", shapes, "read the block outlines from FILE instead of the committed phys_shapes3.xml")
+        ->type_name("FILE");
+    app.add_option("--contact-sheet", sheet,
+                   "draw review sheets of every atlas and image in FOLDER (or of a fresh run) to OUT.png")
+        ->type_name("OUT.png");
+    app.add_option("FOLDER", folder, "where to write the resources; with --contact-sheet, the resources to show")
+        ->type_name("");
+    app.callback([&] {
+        if (sheet.empty() && folder.empty()) throw CLI::RequiredError("FOLDER (where to write the resources)");
+    });
+    app.footer("Everything is written into FOLDER.staging first and moved into place only when every generator\n"
+               "succeeded, so a failed run never leaves a folder that looks complete.");
+    if (const std::optional<int> exitCode = commandLine.parseOrExit(argc, argv)) return *exitCode;
+
+    if (!shapes.empty()) assetgen::setShapesFile(shapes);
+    if (!sheet.empty()) return contactSheets(sheet, folder);
+    return generate(folder);
 }

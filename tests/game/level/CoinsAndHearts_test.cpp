@@ -103,7 +103,7 @@ TEST_F(ExtrasTest, CountUpsStepAFiftiethAndLandOnTheTotal) {
         SCOPED_TRACE(testing::Message() << (c.coins ? "coins " : "lives ") << c.amount);
         GameData::addCoins(100 - GameData::getCoins());
         LevelEditor* level = play(kBlueKeeper);
-        const int start = c.coins ? level->getCoinsShown() : level->getLivesShown();
+        const int start = c.coins ? level->counters().getCoinsShown() : level->counters().getLivesShown();
         ASSERT_EQ(start, c.coins ? 100 : GameData::getLifes());
         forgetSounds();
         if (c.coins)
@@ -113,17 +113,17 @@ TEST_F(ExtrasTest, CountUpsStepAFiftiethAndLandOnTheTotal) {
         EXPECT_EQ(c.coins ? GameData::getCoins() : GameData::getLifes(), start + c.amount) << "stored at once";
         if (!c.coins) {
             stepSeconds(0.5f);
-            EXPECT_EQ(level->getLivesShown(), start) << "the delayed count waits";
+            EXPECT_EQ(level->counters().getLivesShown(), start) << "the delayed count waits";
         }
         EXPECT_EQ(timesPlayed("counter2.ogg"), 1);
-        const int sound = c.coins ? level->getCoinsSound() : level->getLivesSound();
+        const int sound = c.coins ? level->counters().getCoinsSound() : level->counters().getLivesSound();
         EXPECT_GT(sound, 0);
         int shown = start;
         int frames = 0;
-        while ((c.coins ? level->isCoinsCounting() : level->isLivesCounting()) && frames < 200) {
+        while ((c.coins ? level->counters().isCoinsCounting() : level->counters().isLivesCounting()) && frames < 200) {
             step(1);
             ++frames;
-            const int now = c.coins ? level->getCoinsShown() : level->getLivesShown();
+            const int now = c.coins ? level->counters().getCoinsShown() : level->counters().getLivesShown();
             if (frames < c.frames) {
                 EXPECT_EQ(now - shown, c.step) << "frame " << frames;
             }
@@ -131,10 +131,10 @@ TEST_F(ExtrasTest, CountUpsStepAFiftiethAndLandOnTheTotal) {
         }
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(shown, start + c.amount);
-        engine::LabelBMFont* label = c.coins ? level->getCoinsLabel() : level->getLivesLabel();
+        engine::LabelBMFont* label = c.coins ? level->counters().getCoinsLabel() : level->counters().getLivesLabel();
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), std::to_string(start + c.amount));
-        EXPECT_EQ(c.coins ? level->getCoinsSound() : level->getLivesSound(), -1);
+        EXPECT_EQ(c.coins ? level->counters().getCoinsSound() : level->counters().getLivesSound(), -1);
         EXPECT_EQ(engine::AudioEngine::getInstance()->getEffectState(unsigned(sound)), engine::EffectState::Stopped);
     }
 }
@@ -143,8 +143,8 @@ TEST_F(ExtrasTest, AnImmediateLifeCountIsSilent) {
     LevelEditor* level = play(kBlueKeeper);
     forgetSounds();
     level->addLifes(3, true, 0);
-    EXPECT_TRUE(level->isLivesCounting());
-    EXPECT_EQ(level->getLivesSound(), -1);
+    EXPECT_TRUE(level->counters().isLivesCounting());
+    EXPECT_EQ(level->counters().getLivesSound(), -1);
     EXPECT_EQ(timesPlayed("counter2.ogg"), 0);
 }
 
@@ -170,13 +170,14 @@ TEST_F(ExtrasTest, EveryRedBlockBreaksAHeartAndTheLastLifeFailsTheLevel) {
     ObjCCalls::setLevelsCount(40);
     GameData::addMagnetPower(1);
     level->magnetPressed(nullptr);
-    ASSERT_TRUE(level->isMagnetActive());
+    ASSERT_TRUE(level->powerups().isMagnetActive());
     tap(where(blockAt(level, 1)));
     EXPECT_EQ(GameData::getLifes(), 0);
     EXPECT_EQ(level->getHeartsCount(), 1u);
-    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_FALSE(level->powerups().isMagnetActive());
     stepSeconds(6.0f);
-    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene()) << "the failed level hands over";
+    ASSERT_FALSE(results.reports.empty());
+    EXPECT_EQ(results.reports.back().what, "lost") << "the failed level hands over";
     EXPECT_EQ(level->getHeartsCount(), 0u);
 }
 
@@ -184,10 +185,10 @@ TEST_F(ExtrasTest, LeavingTheLevelTakesItsCoinsAndCounterSoundsAlong) {
     LevelEditor* level = playLevel(12, kBlueKeeper);
     ASSERT_NE(releaseOneCoin(level), nullptr);
     level->addCoins(50, true);
-    const int sound = level->getCoinsSound();
+    const int sound = level->counters().getCoinsSound();
     engine::Director::getInstance().replaceScene(Map::scene());
     step(2);
     EXPECT_TRUE(flyingCoins(level).empty());
-    EXPECT_EQ(level->getCoinsSound(), -1);
+    EXPECT_EQ(level->counters().getCoinsSound(), -1);
     EXPECT_EQ(engine::AudioEngine::getInstance()->getEffectState(unsigned(sound)), engine::EffectState::Stopped);
 }

@@ -56,6 +56,7 @@ protected:
         Map::sharedInstance()->openLevel(number - 1, 0, 0, false);
         stepSeconds(1.8f);  // the white veil, the fade, the level's first 0.2 s
         EXPECT_EQ(director.getRunningScene(), LevelEditor::getScene());
+        EXPECT_EQ(LevelEditor::sharedInstance()->getLevelNumber(), number) << "the map tells the level its number";
         return LevelEditor::sharedInstance();
     }
 

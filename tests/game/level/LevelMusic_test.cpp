@@ -49,18 +49,18 @@ TEST_F(LevelScreenTest, WithMusicOffTheTrackStartsSilentAndTheSwitchMakesItAudib
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.0f);
-    EXPECT_EQ(level->getMusicButton()->getNormalTextureName(), "small_music-off_button_off.png");
+    EXPECT_EQ(level->pauseMenu().getMusicButton()->getNormalTextureName(), "small_music-off_button_off.png");
 
     level->pausePressed(nullptr);
     level->musicPressed(nullptr);
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
     EXPECT_TRUE(GameData::isBackgroundMusicPlaying());
-    EXPECT_EQ(level->getMusicButton()->getNormalTextureName(), "small_music-on_button_off.png");
-    EXPECT_EQ(level->getMusicButton()->getLitTextureName(), "small_music-off_button_on.png");
+    EXPECT_EQ(level->pauseMenu().getMusicButton()->getNormalTextureName(), "small_music-on_button_off.png");
+    EXPECT_EQ(level->pauseMenu().getMusicButton()->getLitTextureName(), "small_music-off_button_on.png");
     level->musicPressed(nullptr);
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.0f);
     EXPECT_FALSE(GameData::isBackgroundMusicPlaying());
-    EXPECT_EQ(level->getMusicButton()->getLitTextureName(), "small_music-on_button_on.png");
+    EXPECT_EQ(level->pauseMenu().getMusicButton()->getLitTextureName(), "small_music-on_button_on.png");
 }
 
 TEST_F(LevelScreenTest, TheEffectsSwitchIsSilentGoingOffAndHeardComingOn) {
@@ -71,12 +71,12 @@ TEST_F(LevelScreenTest, TheEffectsSwitchIsSilentGoingOffAndHeardComingOn) {
     ASSERT_EQ(sound->countEffects("tap2.ogg"), 1);
     EXPECT_EQ(sound->effects.back().effectsVolume, 0.0f) << "the tap comes after the switch";
     EXPECT_FALSE(GameData::isEffectsPlaying());
-    EXPECT_EQ(level->getEffectsButton()->getNormalTextureName(), "small_fx-off_button_off.png");
+    EXPECT_EQ(level->pauseMenu().getEffectsButton()->getNormalTextureName(), "small_fx-off_button_off.png");
     level->soundPressed(nullptr);
     EXPECT_EQ(sound->effects.back().effectsVolume, 1.0f);
     EXPECT_EQ(audio->getEffectsVolume(), 1.0f);
     EXPECT_TRUE(GameData::isEffectsPlaying());
-    EXPECT_EQ(level->getEffectsButton()->getNormalTextureName(), "small_fx-on_button_off.png");
+    EXPECT_EQ(level->pauseMenu().getEffectsButton()->getNormalTextureName(), "small_fx-on_button_off.png");
 }
 
 TEST_F(LevelScreenTest, LeavingByTheMenuHandsTheMusicToTheMapWhichKeepsIt) {
@@ -109,9 +109,9 @@ TEST_F(LevelScreenTest, LeavingByTheMenuHandsTheMusicToTheMapWhichKeepsIt) {
     level = openFromMap(6, block(LB::kX1, 320, kOnPlatform, LB::kBlue));
     EXPECT_FALSE(level->isPaused());
     EXPECT_FALSE(level->isPlayHalted());
-    EXPECT_EQ(level->getPauseButton()->getOpacity(), 255);
-    EXPECT_EQ(level->getMenuButton()->getOpacity(), 0);
-    EXPECT_EQ(level->getDimLayer()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getPauseButton()->getOpacity(), 255);
+    EXPECT_EQ(level->pauseMenu().getMenuButton()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), 0);
 }
 
 TEST_F(LevelScreenTest, AFadeOutEndingOnTheMapRestartsTheMapsMusic) {
@@ -120,6 +120,8 @@ TEST_F(LevelScreenTest, AFadeOutEndingOnTheMapRestartsTheMapsMusic) {
     stepSeconds(2.0f);
     LevelEditor::scene();
     LevelEditor* level = LevelEditor::sharedInstance();
+    pugi::xml_document empty;
+    level->openLevel(&empty, 5, Map::sharedInstance());
     const std::size_t before = sound->tracks.size();
     level->fadeOutMusic(Map::sharedInstance());
     stepSeconds(3.0f);

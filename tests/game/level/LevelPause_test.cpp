@@ -11,39 +11,39 @@ using LB = LevelEditor;
 namespace {
 
 void expectMenuOpen(LevelEditor* level) {
-    const Point P = level->getPauseButton()->getPosition();
+    const Point P = level->pauseMenu().getPauseButton()->getPosition();
     const struct {
         TouchableSprite* button;
         Point place;
-    } buttons[] = {{level->getMenuButton(), P + Point(-26, -141)},
-                   {level->getEffectsButton(), P + Point(-99, -104)},
-                   {level->getMusicButton(), P + Point(-136, -33)}};
+    } buttons[] = {{level->pauseMenu().getMenuButton(), P + Point(-26, -141)},
+                   {level->pauseMenu().getEffectsButton(), P + Point(-99, -104)},
+                   {level->pauseMenu().getMusicButton(), P + Point(-136, -33)}};
     for (const auto& b : buttons) {
         EXPECT_NEAR(b.button->getPositionX(), b.place.x, 0.01f);
         EXPECT_NEAR(b.button->getPositionY(), b.place.y, 0.01f);
         EXPECT_FLOAT_EQ(b.button->getScale(), 1.0f);
         EXPECT_EQ(b.button->getOpacity(), 255);
     }
-    EXPECT_EQ(level->getPausePanel()->getPosition(), P + Point(40, 36));
-    EXPECT_FLOAT_EQ(level->getPausePanel()->getScale(), 1.0f);
-    EXPECT_EQ(level->getPausePanel()->getOpacity(), 255);
-    EXPECT_EQ(level->getResumeButton()->getOpacity(), 255);
-    EXPECT_EQ(level->getDimLayer()->getLocalZOrder(), 1) << "over the blocks, under the buttons";
-    EXPECT_EQ(level->getDimLayer()->getOpacity(), 190);
+    EXPECT_EQ(level->pauseMenu().getPanel()->getPosition(), P + Point(40, 36));
+    EXPECT_FLOAT_EQ(level->pauseMenu().getPanel()->getScale(), 1.0f);
+    EXPECT_EQ(level->pauseMenu().getPanel()->getOpacity(), 255);
+    EXPECT_EQ(level->pauseMenu().getResumeButton()->getOpacity(), 255);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getLocalZOrder(), 1) << "over the blocks, under the buttons";
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), 190);
     EXPECT_TRUE(level->isPaused());
     EXPECT_TRUE(level->isPlayHalted());
 }
 
 void expectMenuClosed(LevelEditor* level) {
-    const Point P = level->getPauseButton()->getPosition();
-    for (TouchableSprite* b : {level->getMenuButton(), level->getEffectsButton(), level->getMusicButton()}) {
+    const Point P = level->pauseMenu().getPauseButton()->getPosition();
+    for (TouchableSprite* b : {level->pauseMenu().getMenuButton(), level->pauseMenu().getEffectsButton(), level->pauseMenu().getMusicButton()}) {
         EXPECT_EQ(b->getPosition(), P);
         EXPECT_EQ(b->getScale(), 0.0f);
         EXPECT_EQ(b->getOpacity(), 0);
     }
-    EXPECT_EQ(level->getResumeButton()->getOpacity(), 0);
-    EXPECT_EQ(level->getPausePanel()->getOpacity(), 0);
-    EXPECT_EQ(level->getDimLayer()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getResumeButton()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getPanel()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), 0);
     EXPECT_FALSE(level->isPaused());
 }
 
@@ -111,7 +111,7 @@ TEST_F(LevelScreenTest, PausingIsRefusedAfterAWinWithNoLivesAndDuringLessons) {
         tapPause(level);
         stepSeconds(0.3f);
         EXPECT_EQ(level->isPaused(), !c.refused);
-        EXPECT_EQ(level->getDimLayer()->getOpacity(), c.refused ? 0 : 190);
+        EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), c.refused ? 0 : 190);
         EXPECT_EQ(sound->countEffects("tap2.ogg"), c.refused ? 0 : 1) << "a refusal is silent";
         if (!c.refused) {
             tapPause(level);
@@ -137,9 +137,9 @@ TEST_F(LevelScreenTest, AWindowPausesWithoutTheMenuAndCannotResumeUnderAnOpenMen
     level->pausePressed(window);
     stepSeconds(0.2f);
     EXPECT_TRUE(level->isPaused());
-    EXPECT_EQ(level->getDimLayer()->getOpacity(), 190);
-    EXPECT_EQ(level->getResumeButton()->getOpacity(), 0) << "no menu";
-    EXPECT_EQ(level->getMusicButton()->getScale(), 0.0f);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), 190);
+    EXPECT_EQ(level->pauseMenu().getResumeButton()->getOpacity(), 0) << "no menu";
+    EXPECT_EQ(level->pauseMenu().getMusicButton()->getScale(), 0.0f);
     level->resumePressed(window);
     stepSeconds(0.2f);
     expectMenuClosed(level);
@@ -185,18 +185,18 @@ TEST_F(LevelScreenTest, ResumingDuringAColourMixLetsTheMixFinishBeforeThePlayGoe
     GameData::addMixPower(1);
     LevelEditor* level = play(block(LB::kX1, 200, kOnPlatform, LB::kBlue) + block(LB::kX1, 440, kOnPlatform, LB::kRed));
     level->mixColorPressed(nullptr);
-    ASSERT_TRUE(level->isMixActive());
+    ASSERT_TRUE(level->powerups().isMixActive());
     step(6);
     tapPause(level);
     stepSeconds(1.0f);
-    const float mixTime = level->getMixTime();
+    const float mixTime = level->powerups().getMixTime();
     stepSeconds(1.0f);
-    EXPECT_EQ(level->getMixTime(), mixTime) << "the mix waits while paused";
+    EXPECT_EQ(level->powerups().getMixTime(), mixTime) << "the mix waits while paused";
 
     tapPause(level);  // resume
     EXPECT_FALSE(level->isPaused());
     EXPECT_TRUE(level->isPlayHalted()) << "the mix still holds the play";
     stepSeconds(1.6f);
-    EXPECT_FALSE(level->isMixActive());
+    EXPECT_FALSE(level->powerups().isMixActive());
     EXPECT_FALSE(level->isPlayHalted());
 }

@@ -1,6 +1,5 @@
-#include "game/level/LevelTestFixture.h"
+#include "game/level/ExtrasTestSupport.h"
 
-#include "map/Map.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -17,9 +16,9 @@ TEST_F(LevelTest, TappedBlueBlocksFlyIntoTheFlaskAndAFullFlaskWinsPerfectly) {
     EXPECT_EQ(level->getTrailsInFlight(), 3);
     stepSeconds(1.5f);  // trails take well under a second
     EXPECT_EQ(level->getTrailsInFlight(), 0);
-    EXPECT_EQ(level->getFlaskPoints(), 60);
-    EXPECT_TRUE(level->isFlaskFull());
-    EXPECT_FLOAT_EQ(level->getFlaskFill(), 5.2f);
+    EXPECT_EQ(level->flask().getPoints(), 60);
+    EXPECT_TRUE(level->flask().isFull());
+    EXPECT_FLOAT_EQ(level->flask().getFill(), 5.2f);
     stepSeconds(1.6f);
     EXPECT_TRUE(level->isLevelFinished()) << "no blue left and 1.5 s of calm";
     EXPECT_EQ(level->getStarsCount(), 3);
@@ -40,8 +39,8 @@ TEST_F(LevelTest, PerfectNeedsTheFillToAddUpExactly) {
         int cells = 0;
         for (PhysicSprite* b : level->getAllBlocks()) cells += b->getDensity();
         SCOPED_TRACE(cells);
-        EXPECT_EQ(level->getFlaskPoints(), cells * 10);
-        EXPECT_EQ(level->isFlaskFull(), c.perfect);
+        EXPECT_EQ(level->flask().getPoints(), cells * 10);
+        EXPECT_EQ(level->flask().isFull(), c.perfect);
     }
 }
 
@@ -57,10 +56,15 @@ TEST_F(LevelTest, RedBlocksCostALifeAndTheLastOneFailsTheLevel) {
     EXPECT_EQ(GameData::getLifes(), 0);
     stepSeconds(2.0f);
     EXPECT_GT(level->getChildrenCount(), 0u);
-    // The failure sequence hands over to the map after about 3.5 s and a 1 s fade.
-    stepSeconds(4.0f);
-    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
-    EXPECT_EQ(Map::sharedInstance()->getLevelStars(), 0);
+    EXPECT_TRUE(results.reports.empty()) << "the failure sequence is still playing";
+    // The failure sequence reports the loss after about 3.5 s.
+    stepSeconds(2.0f);
+    ASSERT_FALSE(results.reports.empty());
+    const ReportedResults::Report& lost = results.reports.back();  // after the music's fade
+    EXPECT_EQ(lost.what, "lost");
+    EXPECT_EQ(lost.outcome.levelNumber, 1);
+    EXPECT_EQ(lost.outcome.stars, 0);
+    EXPECT_EQ(lost.outcome.score, 0);
 }
 
 TEST_F(LevelTest, ABlockOffTheStageIsDestroyedOnceAtTheNextFrame) {
@@ -77,7 +81,7 @@ TEST_F(LevelTest, ABlockOffTheStageIsDestroyedOnceAtTheNextFrame) {
     EXPECT_EQ(level->getTrailsInFlight(), 1);
     EXPECT_FALSE(falling->getPhysicBody()->IsEnabled());
     stepSeconds(2.0f);
-    EXPECT_EQ(level->getFlaskPoints(), 20) << "its 2 cells, counted once";
+    EXPECT_EQ(level->flask().getPoints(), 20) << "its 2 cells, counted once";
 }
 
 TEST_F(LevelTest, GreenTurnsRedOrBlueAndIceAndMetalIgnoreTaps) {
@@ -144,7 +148,7 @@ TEST_F(LevelTest, ReplayRestoresTheStartState) {
     EXPECT_EQ(where(blue), start);
     EXPECT_EQ(blockAt(level, 1)->getMaterial(), LB::kGreen);
     EXPECT_EQ(level->getBlocks().size(), 2u);
-    EXPECT_EQ(level->getFlaskPoints(), 0);
+    EXPECT_EQ(level->flask().getPoints(), 0);
     EXPECT_EQ(level->getTrailsInFlight(), 0);
     EXPECT_FALSE(level->isPlayHalted());
 }
@@ -155,4 +159,46 @@ TEST_F(LevelTest, TwoFingersInOneEventDestroyTwoBlocks) {
     touches.dispatch(engine::TouchDispatcher::Phase::Began, {1, 2}, {where(blockAt(level, 0)), where(blockAt(level, 1))});
     touches.dispatch(engine::TouchDispatcher::Phase::Ended, {1, 2}, {Point(0, 0), Point(0, 0)});
     EXPECT_EQ(level->getBlocks().size(), 0u);
+}
+
+namespace {
+/// A design point surely inside `block`: the centre of its first polygon (a T's box centre lies
+/// outside its outline).
+engine::Point insideOf(PhysicSprite* block) {
+    const b2Body* body = block->getPhysicBody();
+    b2Vec2 local(0, 0);
+    if (const b2Fixture* fixture = body->GetFixtureList())
+        if (fixture->GetType() == b2Shape::e_polygon) local = static_cast<const b2PolygonShape*>(fixture->GetShape())->m_centroid;
+    const b2Vec2 p = body->GetWorldPoint(local);
+    return engine::Point(p.x * LB::kPointsPerMetre, p.y * LB::kPointsPerMetre);
+}
+}  // namespace
+
+TEST_F(ExtrasTest, ALessonHoldsBackTheBlocksItIsNotAbout) {
+    const struct {
+        int lesson, step, material, type;
+        bool accepted;
+    } cases[] = {
+        {0, 0, LB::kRed, LB::kX1, true},        {1, 1, LB::kBlue, LB::kX1, false},   {1, 2, LB::kBlue, LB::kX1, true},
+        {1, 2, LB::kRed, LB::kX1, false},       {1, 3, LB::kRed, LB::kX1, true},     {2, 3, LB::kBlue, LB::kX1, false},
+        {2, 4, LB::kRed, LB::kX1, true},        {3, 12, LB::kRed, LB::kX3, true},    {3, 12, LB::kRed, LB::kX1, false},
+        {3, 12, LB::kBlue, LB::kX3, false},     {4, 11, LB::kBlue, LB::kX1, false},  {5, 10, LB::kBlue, LB::kX1, false},
+        {5, 11, LB::kBlue, LB::kX1, true},      {6, 12, LB::kRed, LB::kTShape, true}, {6, 12, LB::kRed, LB::kX3, false},
+        {6, 12, LB::kBlue, LB::kTShape, false}, {7, 0, LB::kBlue, LB::kX1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lesson " << c.lesson << "/" << c.step << " material " << c.material << " type "
+                                        << c.type);
+        GameData::addLifes(5 - GameData::getLifes());
+        LevelEditor* level = play(block(c.type, 320, 330, c.material) + block(LB::kX1, 500, 217, LB::kRed));
+        level->setLessonState(c.lesson, c.step);
+        PhysicSprite* tapped = blockAt(level, 0);
+        forgetSounds();
+        tap(insideOf(tapped));
+        EXPECT_EQ(level->getBlocks().contains(tapped), !c.accepted);
+        EXPECT_EQ(timesPlayed("wrong.ogg"), c.accepted ? 0 : 1);
+        if (c.lesson == 1 && c.accepted && c.material == LB::kBlue) {
+            EXPECT_EQ(level->getLessonStep(), 3);
+        }
+    }
 }

@@ -75,7 +75,7 @@ protected:
 
     /// Taps the pause button's place and lets the button's handler run.
     static void tapPause(LevelEditor* level) {
-        tap(level->getPauseButton()->getPosition());
+        tap(level->pauseMenu().getPauseButton()->getPosition());
         step(1);
     }
 

@@ -98,40 +98,40 @@ TEST_F(LevelScreenTest, TheHudStandsWhereItsTagsAndFramesSay) {
 
     // The top bar: lives at the left, coins next to them, the heart, and the counters' labels.
     const float H = 1136;
-    EXPECT_EQ(level->getLivesLabel()->getPosition(), Point(86, H - 40));
-    EXPECT_EQ(level->getCoinsLabel()->getPosition(), Point(248, H - 40));
-    EXPECT_EQ(level->getLivesLabel()->getString(), std::to_string(GameData::getLifes()));
-    EXPECT_EQ(level->getCoinsLabel()->getString(), std::to_string(GameData::getCoins()));
-    EXPECT_EQ(level->getLivesLabel()->getLocalZOrder(), 2);
+    EXPECT_EQ(level->counters().getLivesLabel()->getPosition(), Point(86, H - 40));
+    EXPECT_EQ(level->counters().getCoinsLabel()->getPosition(), Point(248, H - 40));
+    EXPECT_EQ(level->counters().getLivesLabel()->getString(), std::to_string(GameData::getLifes()));
+    EXPECT_EQ(level->counters().getCoinsLabel()->getString(), std::to_string(GameData::getCoins()));
+    EXPECT_EQ(level->counters().getLivesLabel()->getLocalZOrder(), 2);
 
     // The pause button: its right edge 8 units beyond the flask glass's, at the glass's height;
     // the closed menu hides under it.
     const float glassRight = 483 + frameSize("colba_glass.png").width / 2;
     const Point P(glassRight - frameSize("pause_button_off.png").width / 2 + 8, H - 35);
-    EXPECT_EQ(level->getPauseButton()->getPosition(), P);
-    EXPECT_EQ(frameName(level->getPauseButton()), "pause_button_off.png");
-    EXPECT_EQ(frameName(level->getResumeButton()), "small_resume_button_off.png");
-    EXPECT_EQ(frameName(level->getMenuButton()), "small_menu_button_off.png");
-    EXPECT_EQ(frameName(level->getPausePanel()), "small_ingame_button_background.png");
-    EXPECT_EQ(level->getPauseButton()->getOpacity(), 255);
-    for (TouchableSprite* small : {level->getMenuButton(), level->getMusicButton(), level->getEffectsButton()}) {
+    EXPECT_EQ(level->pauseMenu().getPauseButton()->getPosition(), P);
+    EXPECT_EQ(frameName(level->pauseMenu().getPauseButton()), "pause_button_off.png");
+    EXPECT_EQ(frameName(level->pauseMenu().getResumeButton()), "small_resume_button_off.png");
+    EXPECT_EQ(frameName(level->pauseMenu().getMenuButton()), "small_menu_button_off.png");
+    EXPECT_EQ(frameName(level->pauseMenu().getPanel()), "small_ingame_button_background.png");
+    EXPECT_EQ(level->pauseMenu().getPauseButton()->getOpacity(), 255);
+    for (TouchableSprite* small : {level->pauseMenu().getMenuButton(), level->pauseMenu().getMusicButton(), level->pauseMenu().getEffectsButton()}) {
         EXPECT_EQ(small->getPosition(), P);
         EXPECT_EQ(small->getScale(), 0.0f);
         EXPECT_EQ(small->getLocalZOrder(), 2);
     }
-    EXPECT_EQ(level->getResumeButton()->getOpacity(), 0);
-    EXPECT_EQ(level->getPausePanel()->getAnchorPoint(), Point(1, 1));
-    EXPECT_EQ(level->getPausePanel()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getResumeButton()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getPanel()->getAnchorPoint(), Point(1, 1));
+    EXPECT_EQ(level->pauseMenu().getPanel()->getOpacity(), 0);
     // Drawn order within z 2: the menu button under the pause button, the resume button over it.
     const auto& children = level->getChildren();
     auto indexOf = [&](engine::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
-    EXPECT_LT(indexOf(level->getMenuButton()), indexOf(level->getPauseButton()));
-    EXPECT_LT(indexOf(level->getPauseButton()), indexOf(level->getResumeButton()));
+    EXPECT_LT(indexOf(level->pauseMenu().getMenuButton()), indexOf(level->pauseMenu().getPauseButton()));
+    EXPECT_LT(indexOf(level->pauseMenu().getPauseButton()), indexOf(level->pauseMenu().getResumeButton()));
 
-    EXPECT_EQ(level->getDimLayer()->getOpacity(), 0);
-    EXPECT_EQ(level->getDimLayer()->getContentSize(), engine::Size(640, H));
-    EXPECT_EQ(level->getBackgroundFile(), "backgr3.jpg");
-    EXPECT_EQ(level->getBackground()->getLocalZOrder(), -2);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getOpacity(), 0);
+    EXPECT_EQ(level->pauseMenu().getDimLayer()->getContentSize(), engine::Size(640, H));
+    EXPECT_EQ(level->background().getFile(), "backgr3.jpg");
+    EXPECT_EQ(level->background().getPicture()->getLocalZOrder(), -2);
 }
 
 TEST_F(LevelScreenTest, BackgroundsTakeTheirGroupsPicturesInTurnAcrossTheRun) {
@@ -152,14 +152,14 @@ TEST_F(LevelScreenTest, BackgroundsTakeTheirGroupsPicturesInTurnAcrossTheRun) {
         SCOPED_TRACE(c.what);
         LevelEditor::resetRotations();  // each case as a new run
         std::vector<int> shown;
-        for (int level : c.levels) shown.push_back(LevelEditor::nextBackgroundPicture(level));
+        for (int level : c.levels) shown.push_back(LevelBackground::nextPicture(level));
         EXPECT_EQ(shown, c.pictures);
     }
 }
 
 TEST_F(LevelScreenTest, AWaterLevelShowsItsWaterAndPlaysItsOwnTrack) {
     LevelEditor* level = openFromMap(70, block(LB::kX1, 320, kOnPlatform, LB::kBlue));
-    EXPECT_EQ(level->getBackgroundFile(), "backgr13.jpg");
+    EXPECT_EQ(level->background().getFile(), "backgr13.jpg");
     ASSERT_FALSE(sound->tracks.empty());
     EXPECT_EQ(sound->tracks.back(), "aqua_levels.ogg");
     int water = 0;
@@ -176,9 +176,9 @@ TEST_F(LevelScreenTest, AWaterLevelShowsItsWaterAndPlaysItsOwnTrack) {
     level->menuPressed(nullptr);
     stepSeconds(1.6f);
     ASSERT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
-    EXPECT_EQ(level->getBackground(), nullptr) << "the picture goes when the level leaves";
+    EXPECT_EQ(level->background().getPicture(), nullptr) << "the picture goes when the level leaves";
     for (engine::Node* child : level->getChildren()) EXPECT_NE(child->getTag(), LB::kTagShortLivedParticles);
     openFromMap(20, block(LB::kX1, 320, kOnPlatform, LB::kBlue));
-    EXPECT_EQ(level->getBackgroundFile(), "backgr5.jpg");
+    EXPECT_EQ(level->background().getFile(), "backgr5.jpg");
     EXPECT_EQ(sound->tracks.back(), "ambience_3.ogg");
 }

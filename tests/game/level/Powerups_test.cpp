@@ -31,10 +31,10 @@ void press(LevelEditor* level, int kind) {
 
 bool engaged(LevelEditor* level, int kind) {
     switch (kind) {
-        case LB::kMagnetPower: return level->isMagnetActive();
-        case LB::kSwapPower: return level->isSwapArmed();
-        case LB::kFreezePower: return level->isFreezeArmed();
-        default: return level->isMixActive();
+        case LB::kMagnetPower: return level->powerups().isMagnetActive();
+        case LB::kSwapPower: return level->powerups().isSwapArmed();
+        case LB::kFreezePower: return level->powerups().isFreezeArmed();
+        default: return level->powerups().isMixActive();
     }
 }
 
@@ -98,6 +98,27 @@ TEST_F(PowerupTest, ThePressGateRefusesInItsOrderAndSpendsNothing) {
     }
 }
 
+TEST_F(PowerupTest, EachButtonTakesATapOnItsPictureAndNotOneBesideIt) {
+    // Through the touch dispatcher, where the bar is drawn: the middle of each picture engages its
+    // power; a tap just past its touch rectangle (above the bar, where no other button is) does not.
+    for (int kind : {LB::kMagnetPower, LB::kSwapPower, LB::kFreezePower, LB::kMixPower}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        LevelEditor* level = playBlueAndRed();
+        engine::Node* button = level->getHudBatch()->getChildByTag(LB::kTagPowerButton + kind);
+        ASSERT_NE(button, nullptr);
+        const engine::Size size = button->getContentSize();
+        const Point centre = button->convertToWorldSpace(Point(size.width / 2, size.height / 2));
+        const Point above(centre.x, centre.y + 44.5f + 2.0f);  // the rectangle's top is 44.5 above
+        tap(above);
+        step(2);
+        EXPECT_FALSE(engaged(level, kind)) << "a tap beside the picture";
+        tap(centre);
+        step(2);
+        EXPECT_TRUE(engaged(level, kind)) << "a tap on the picture";
+        stepSeconds(1.6f);  // a mix lets the play go again
+    }
+}
+
 TEST_F(PowerupTest, MagnetAndMixNeedBlocksAndAPlayThatIsNotHalted) {
     LevelEditor* level = play("");
     for (int kind : {LB::kMagnetPower, LB::kMixPower}) {
@@ -113,7 +134,7 @@ TEST_F(PowerupTest, MagnetAndMixNeedBlocksAndAPlayThatIsNotHalted) {
     press(level, LB::kMagnetPower);
     press(level, LB::kMixPower);
     EXPECT_EQ(timesPlayed("wrong.ogg"), 2) << "a running mix halts the play: every press is refused";
-    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_FALSE(level->powerups().isMagnetActive());
     EXPECT_EQ(GameData::getMixPower(), 2);
 }
 
@@ -124,12 +145,12 @@ TEST_F(PowerupTest, AnEmptyStockOpensTheShopOnlyOnceThePowerIsTaught) {
     level->freezingPressed(nullptr);
     EXPECT_TRUE(m_audio->played.empty());
     EXPECT_FALSE(logged("LevelEditor: the power-up shop is not available yet"));
-    EXPECT_FALSE(level->isFreezeArmed());
+    EXPECT_FALSE(level->powerups().isFreezeArmed());
     ObjCCalls::setTutorialCompleted(LB::kFreezePower, true);
     level->freezingPressed(nullptr);
     EXPECT_TRUE(m_audio->played.empty()) << "no sound: the shop takes over";
     EXPECT_TRUE(logged("LevelEditor: the power-up shop is not available yet"));
-    EXPECT_FALSE(level->isFreezeArmed());
+    EXPECT_FALSE(level->powerups().isFreezeArmed());
 }
 
 TEST_F(PowerupTest, TheMagnetPullsWithKOverDistanceTowardsThePlatformForFourSeconds) {
@@ -141,7 +162,7 @@ TEST_F(PowerupTest, TheMagnetPullsWithKOverDistanceTowardsThePlatformForFourSeco
     ObjCCalls::setFictivePower(LB::kMagnetPower, true);
     forgetSounds();
     level->magnetPressed(nullptr);
-    EXPECT_TRUE(level->isMagnetActive());
+    EXPECT_TRUE(level->powerups().isMagnetActive());
     EXPECT_EQ(GameData::getMagnetPower(), 2);
     EXPECT_EQ(ObjCCalls::getPowerupsCount(LB::kMagnetPower), 2) << "written through";
     EXPECT_FALSE(ObjCCalls::isFictivePower(LB::kMagnetPower)) << "spending clears the lesson's gift";
@@ -169,9 +190,9 @@ TEST_F(PowerupTest, TheMagnetPullsWithKOverDistanceTowardsThePlatformForFourSeco
     EXPECT_EQ(GameData::getMagnetPower(), 2);
 
     stepSeconds(3.9f);
-    EXPECT_TRUE(level->isMagnetActive());
+    EXPECT_TRUE(level->powerups().isMagnetActive());
     stepSeconds(0.2f);
-    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_FALSE(level->powerups().isMagnetActive());
 }
 
 TEST_F(PowerupTest, NoWinWhileTheMagnetPulls) {
@@ -184,7 +205,7 @@ TEST_F(PowerupTest, NoWinWhileTheMagnetPulls) {
     }
     EXPECT_FALSE(level->isLevelFinished());
     stepSeconds(3.0f);
-    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_FALSE(level->powerups().isMagnetActive());
     EXPECT_TRUE(level->isLevelFinished());
 }
 
@@ -199,7 +220,7 @@ TEST_F(PowerupTest, SwapAndFreezeArmAndSpendOnTheNextBlueOrRedBlock) {
     // Pressing twice disarms without spending.
     level->changeMaterialPressed(nullptr);
     level->changeMaterialPressed(nullptr);
-    EXPECT_FALSE(level->isSwapArmed());
+    EXPECT_FALSE(level->powerups().isSwapArmed());
     EXPECT_EQ(GameData::getSwapPower(), 3);
 
     // A green block ignores the armed swap and changes at random as always.
@@ -208,21 +229,21 @@ TEST_F(PowerupTest, SwapAndFreezeArmAndSpendOnTheNextBlueOrRedBlock) {
     EXPECT_EQ(timesPlayed("colorswap_n.ogg"), 1);
     tap(where(green));
     EXPECT_NE(green->getMaterial(), LB::kGreen);
-    EXPECT_TRUE(level->isSwapArmed());
+    EXPECT_TRUE(level->powerups().isSwapArmed());
 
     // Swap on blue: it turns red, stays in play and one unit goes.
     tap(where(blue));
     EXPECT_EQ(blue->getMaterial(), LB::kRed);
     EXPECT_TRUE(blue->isVisible());
-    EXPECT_FALSE(level->isSwapArmed());
+    EXPECT_FALSE(level->powerups().isSwapArmed());
     EXPECT_EQ(GameData::getSwapPower(), 2);
     EXPECT_EQ(timesPlayed("colorswap.ogg"), 2) << "the green block's change and the swap";
 
     // Arming freeze disarms swap; a red block then freezes into static ice.
     level->changeMaterialPressed(nullptr);
     level->freezingPressed(nullptr);
-    EXPECT_FALSE(level->isSwapArmed());
-    EXPECT_TRUE(level->isFreezeArmed());
+    EXPECT_FALSE(level->powerups().isSwapArmed());
+    EXPECT_TRUE(level->powerups().isFreezeArmed());
     EXPECT_TRUE(LevelEditor::isFrezingActive());
     tap(where(red));
     EXPECT_EQ(red->getMaterial(), LB::kIce);
@@ -236,7 +257,7 @@ TEST_F(PowerupTest, SwapAndFreezeArmAndSpendOnTheNextBlueOrRedBlock) {
     pinned->getPhysicBody()->SetType(b2_staticBody);
     tap(where(pinned));
     EXPECT_FALSE(pinned->isVisible());
-    EXPECT_TRUE(level->isFreezeArmed());
+    EXPECT_TRUE(level->powerups().isFreezeArmed());
     EXPECT_EQ(GameData::getFreezPower(), 2);
 }
 
@@ -274,7 +295,7 @@ TEST_F(PowerupTest, TheMixShufflesColoursWhilePhysicsStandsStill) {
     EXPECT_GT(changes, 20);
     EXPECT_EQ(level->getSettleTime(), 0.0f);
     stepSeconds(0.2f);
-    EXPECT_FALSE(level->isMixActive());
+    EXPECT_FALSE(level->powerups().isMixActive());
     EXPECT_FALSE(level->isPlayHalted());
     stepSeconds(0.3f);
     EXPECT_LT(where(flying).y, inTheAir.y) << "the play goes on";
@@ -322,9 +343,9 @@ TEST_F(PowerupTest, TheLastMagnetUnitDisablesTheButtonWhileThePullRuns) {
     EXPECT_EQ(indicator->getOpacity(), 255);
     EXPECT_NEAR(indicator->getPercentage(), 100.0f * (1 - 0.3f / 4), 1.0f) << "the time left";
     stepSeconds(2.0f);
-    EXPECT_TRUE(level->isMagnetActive());
+    EXPECT_TRUE(level->powerups().isMagnetActive());
     EXPECT_NEAR(indicator->getPercentage(), 100.0f * (1 - 2.3f / 4), 1.0f);
     stepSeconds(2.0f);
-    EXPECT_FALSE(level->isMagnetActive());
+    EXPECT_FALSE(level->powerups().isMagnetActive());
     EXPECT_EQ(indicator->getOpacity(), 0);
 }

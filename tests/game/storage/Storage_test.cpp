@@ -114,7 +114,8 @@ TEST_F(StorageTest, LivesRunningOutAndComingBackTellTheTimerAndTheHost) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " + " << c.add);
-        GameData::lifesCount = c.from;
+        ObjCCalls::setLifesCount(c.from);
+        GameData::init();
         g_refillTimerStarts = 0;
         host.notificationsCancelled = 0;
         GameData::addLifes(c.add);

@@ -24,6 +24,30 @@ const Powerup kPowerups[] = {{"magnit", Icon::Magnet, palette::kBlue},
                              {"sneginka", Icon::Snowflake, {0.3, 0.75, 0.95}},
                              {"mix_color", Icon::Mix, {0.95, 0.55, 0.15}}};
 
+// The power-up buttons and the two small buttons beside them are pressed through frames larger
+// than their pictures: the buttons shrink their touch areas by the margin ((-90, -110) and
+// (-30, -30)), which leaves the picture itself as the place a tap lands. The picture sits in the
+// middle of the frame, so it is drawn where the button stands; the margin is trimmed from the
+// atlas page and costs no texture.
+constexpr int kPowerPicture = 100, kPowerFrameWidth = 190, kPowerFrameHeight = 210;
+constexpr int kSmallPicture = 60, kSmallFrame = 90;
+
+Canvas inMargin(const Canvas& picture, int width, int height) {
+    Canvas frame(width, height);
+    frame.drawCanvas(picture, (width - picture.width()) / 2.0, (height - picture.height()) / 2.0);
+    return frame;
+}
+
+Canvas powerButton(const Powerup& p, bool grey) {
+    Canvas picture = buttonPicture(kPowerPicture, kPowerPicture, p.color, p.icon, false, true);
+    if (grey) desaturate(picture);
+    return inMargin(picture, kPowerFrameWidth, kPowerFrameHeight);
+}
+
+Canvas smallButton(Rgb color, Icon icon, bool lit) {
+    return inMargin(buttonPicture(kSmallPicture, kSmallPicture, color, icon, lit, true), kSmallFrame, kSmallFrame);
+}
+
 Canvas activeRing(Rgb color) {
     Canvas shape(100, 100);
     cairo_arc(shape.cr(), 50, 50, 42, 0, 2 * M_PI);
@@ -65,17 +89,15 @@ public:
         Atlas atlas("kv4_map_parts");
         for (const Powerup& p : kPowerups) {
             std::string stem = p.stem;
-            atlas.add(stem + "_on.png", buttonPicture(100, 100, p.color, p.icon, false, true));
-            Canvas off = buttonPicture(100, 100, p.color, p.icon, false, true);
-            desaturate(off);  // out of stock: the same button, grey
-            atlas.add(stem + "_off.png", std::move(off));
+            atlas.add(stem + "_on.png", powerButton(p, false), true);
+            atlas.add(stem + "_off.png", powerButton(p, true), true);  // out of stock: the same button, grey
             atlas.add(stem + "_active.png", activeRing(p.color));
         }
         atlas.add("badge.png", badge());
-        atlas.add("bonus_info_button_off.png", buttonPicture(60, 60, palette::kBlue, Icon::Info, false, true));
-        atlas.add("bonus_info_button_on.png", buttonPicture(60, 60, palette::kBlue, Icon::Info, true, true));
-        atlas.add("bonus_plus_button_off.png", buttonPicture(60, 60, palette::kGreen, Icon::Plus, false, true));
-        atlas.add("bonus_plus_button_on.png", buttonPicture(60, 60, palette::kGreen, Icon::Plus, true, true));
+        atlas.add("bonus_info_button_off.png", smallButton(palette::kBlue, Icon::Info, false), true);
+        atlas.add("bonus_info_button_on.png", smallButton(palette::kBlue, Icon::Info, true), true);
+        atlas.add("bonus_plus_button_off.png", smallButton(palette::kGreen, Icon::Plus, false), true);
+        atlas.add("bonus_plus_button_on.png", smallButton(palette::kGreen, Icon::Plus, true), true);
 
         atlas.add("ball_blue_crop.png", levelBall({0.15, 0.45, 1.0}));
         atlas.add("ball_grey_crop.png", levelBall({0.62, 0.64, 0.68}));

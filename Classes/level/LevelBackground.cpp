@@ -7,8 +7,8 @@
 #include "General/GameSprites.h"
 #include "General/General.h"
 #include "actions/MoveTo.h"
+#include "level/LevelBackground.h"
 #include "level/LevelEditor.h"
-#include "map/Map.h"
 #include "nodes/ParticleSystemQuad.h"
 
 namespace {
@@ -36,8 +36,8 @@ int s_backgroundCounters[kGroupCount] = {};
 
 }  // namespace
 
-int LevelEditor::nextBackgroundPicture(int levelNumber) {
-    if (isWaterLevelNumber(levelNumber)) return kWaterPicture;
+int LevelBackground::nextPicture(int levelNumber) {
+    if (LevelEditor::isWaterLevelNumber(levelNumber)) return kWaterPicture;
     int group = levelNumber <= kFirstGroupLastLevel ? 0 : (levelNumber - 16) / kGroupSize + 1;
     // Numbers past the last level (a tool asking) take the last group's pictures.
     if (group < 0) group = 0;
@@ -52,36 +52,50 @@ int LevelEditor::nextBackgroundPicture(int levelNumber) {
     return picture;
 }
 
-void LevelEditor::resetBackgroundCounters() {
+void LevelBackground::resetRotation() {
     for (int& counter : s_backgroundCounters) counter = 0;
 }
 
-void LevelEditor::initBackgrounds() {
+void LevelBackground::build(engine::Node& layer) {
+    m_layer = &layer;
+    const float H = General::windowSize.height;
+    const float cx = General::centerPoint.x;
+    m_gradientBottom = GameSprites::file("ingame_gradient_down.png");
+    m_gradientBottom->setPosition(cx, m_gradientBottom->getContentSize().height / 2);
+    layer.addChild(m_gradientBottom, -1);
+    m_gradientTop = GameSprites::file("ingame_gradient_up.png");
+    m_gradientTop->setPosition(cx, H - m_gradientTop->getContentSize().height / 2);
+    layer.addChild(m_gradientTop, -1);
+}
+
+void LevelBackground::show(int levelNumber) {
     const float H = General::windowSize.height;
     const float cx = General::centerPoint.x;
     const float cy = General::centerPoint.y;
-    if (m_background) {
-        m_background->removeFromParentAndCleanup(true);
-        m_background = nullptr;
-    }
-    const int levelNumber = Map::getCurrentLevelNumber();
+    remove();
     char file[24];
-    std::snprintf(file, sizeof file, "backgr%d.jpg", nextBackgroundPicture(levelNumber));
-    m_backgroundFile = file;
-    m_background = GameSprites::file(file);
-    m_background->setPosition(cx, cy);
-    addChild(m_background, -2);
-    if (!isWaterLevelNumber(levelNumber)) return;
+    std::snprintf(file, sizeof file, "backgr%d.jpg", nextPicture(levelNumber));
+    m_file = file;
+    m_picture = GameSprites::file(file);
+    m_picture->setPosition(cx, cy);
+    m_layer->addChild(m_picture, -2);
+    if (!LevelEditor::isWaterLevelNumber(levelNumber)) return;
 
     // Water falls in from the top behind the top shading, and bubbles rise from the bottom.
     if (engine::ParticleSystemQuad* water = engine::ParticleSystemQuad::create("waterlevel.plist")) {
         water->setPosition(cx, H + 40);
-        addChild(water, -1, kTagShortLivedParticles);
+        m_layer->addChild(water, -1, LevelEditor::kTagShortLivedParticles);
         water->runAction(engine::MoveTo::create(1.0f, engine::Point(cx, H - 60)));
     }
-    reorderChild(m_gradientTop, -1);
+    m_layer->reorderChild(m_gradientTop, -1);
     if (engine::ParticleSystemQuad* bubbles = engine::ParticleSystemQuad::create("bubbles_up.plist")) {
         bubbles->setPosition(cx, 0);
-        addChild(bubbles, -1, kTagShortLivedParticles);
+        m_layer->addChild(bubbles, -1, LevelEditor::kTagShortLivedParticles);
     }
+}
+
+void LevelBackground::remove() {
+    if (!m_picture) return;
+    m_picture->removeFromParentAndCleanup(true);
+    m_picture = nullptr;
 }

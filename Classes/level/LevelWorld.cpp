@@ -1,12 +1,13 @@
+#include "level/LevelWorld.h"
+
 #include <cmath>
 
-#include "General/General.h"
 #include "General/GameSprites.h"
+#include "General/General.h"
 #include "base/Value.h"
 #include "level/LevelEditor.h"
 #include "level/MyContactListener.h"
 #include "level/PhysicSprite.h"
-#include "map/Map.h"
 #include "nodes/Sprite.h"
 
 using engine::Point;
@@ -18,6 +19,9 @@ constexpr float kPlatformHalfWidth = 7.71875f;  // metres: 494 design units over
 constexpr float kPlatformHalfHeight = 0.21875f; // metres: 14 design units overall
 constexpr float kFrameMargin = 12.5f;        // metres the frame reaches beyond the window
 constexpr float kSensorDepth = 6.25f;        // metres: half the sensors' thickness (400 units)
+constexpr float kBlockFriction = 0.6f;
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 10;
 
 b2Body* makeStaticBody(b2World& world, const b2Vec2& position, float angle = 0.0f, engine::Ref* tag = nullptr) {
     b2BodyDef def;
@@ -49,40 +53,84 @@ void addSensorBox(b2Body* body, float halfWidth, float halfHeight) {
 
 }  // namespace
 
-b2World* LevelEditor::getB2World() { return m_sharedInstance ? m_sharedInstance->m_world : nullptr; }
+LevelWorld::LevelWorld() = default;
+LevelWorld::~LevelWorld() { destroyWorld(); }
 
-void LevelEditor::setWillDestroySprite(PhysicSprite* block) {
-    if (!m_sharedInstance || !block) return;
-    // A block with several fixtures may reach the sensor with all of them in one step.
-    if (m_sharedInstance->m_fallenBlocks.contains(block)) return;
-    m_sharedInstance->m_fallenBlocks.pushBack(block);
-}
-
-bool LevelEditor::isWaterLevel() { return isWaterLevelNumber(Map::getCurrentLevelNumber()); }
-
-void LevelEditor::initPhysics() {
-    m_playHalted = true;  // nothing steps before a level is opened
-    m_fallenBlocks.clear();
+void LevelWorld::build(engine::Node& layer) {
     // The glass platform: the front picture over the blocks, the back one behind them.
     const float cx = General::centerPoint.x;
     m_platformFront = GameSprites::frame("glass_platform_front.png");
     m_platformFront->setPosition(cx, kPlatformY);
-    addChild(m_platformFront, 1);
+    layer.addChild(m_platformFront, 1);
     m_platformBack = GameSprites::frame("glass_platform_back.png");
     m_platformBack->setPosition(cx, kPlatformY);
-    addChild(m_platformBack, -1);
+    layer.addChild(m_platformBack, -1);
     m_contactListener = std::make_unique<MyContactListener>();
     createWorld();
 }
 
-void LevelEditor::createWorld() {
+void LevelWorld::destroyWorld() {
+    delete m_world;
+    m_world = nullptr;
+}
+
+void LevelWorld::release(const engine::Vector<PhysicSprite*>& allBlocks) {
+    // Blocks point at bodies the world owns; they must not outlive it pointing there.
+    for (PhysicSprite* block : allBlocks) block->setPhysicBody(nullptr);
+    destroyWorld();
+}
+
+void LevelWorld::clear(engine::Vector<PhysicSprite*>& allBlocks) {
+    for (std::size_t i = allBlocks.size(); i-- > 0;) {
+        PhysicSprite* block = allBlocks.at(i);
+        if (b2Body* body = block->getPhysicBody()) {
+            m_world->DestroyBody(body);
+            block->setPhysicBody(nullptr);
+        }
+        block->removeFromParentAndCleanup(true);
+    }
+    allBlocks.clear();
+    m_fallen.clear();
+    // Each level starts in a fresh world, so that how it plays never depends on the levels
+    // before it (see rebuild).
+    destroyWorld();
+    createWorld();
+    m_played = false;
+}
+
+void LevelWorld::step(float h) {
+    m_played = true;
+    m_world->Step(h, kVelocityIterations, kPositionIterations);
+}
+
+void LevelWorld::addFallen(PhysicSprite* block) {
+    // A block with several fixtures may reach the sensor with all of them in one step.
+    if (!block || m_fallen.contains(block)) return;
+    m_fallen.pushBack(block);
+}
+
+engine::Vector<PhysicSprite*> LevelWorld::takeFallen() {
+    engine::Vector<PhysicSprite*> fallen;
+    fallen.swap(m_fallen);
+    return fallen;
+}
+
+void LevelWorld::restartFromSavedState(const engine::Vector<PhysicSprite*>& allBlocks) {
+    if (m_played) rebuild(allBlocks);
+    m_played = false;
+    m_fallen.clear();
+}
+
+Point LevelWorld::getMagnetTarget() const { return m_platformBack->getPosition(); }
+
+void LevelWorld::createWorld() {
     m_world = new b2World(b2Vec2(0.0f, -10.0f));
     m_world->SetAllowSleeping(true);
     m_world->SetContinuousPhysics(true);
     m_sensorTags.clear();
 
-    const float W = General::windowSize.width / kPointsPerMetre;
-    const float H = General::windowSize.height / kPointsPerMetre;
+    const float W = General::windowSize.width / LevelEditor::kPointsPerMetre;
+    const float H = General::windowSize.height / LevelEditor::kPointsPerMetre;
     const float cx = General::centerPoint.x;
     const float cy = General::centerPoint.y;
 
@@ -94,8 +142,8 @@ void LevelEditor::createWorld() {
     addEdge(frame, b2Vec2(W + kFrameMargin, H), b2Vec2(W + kFrameMargin, -kFrameMargin));
 
     // 2. The platform body under the pictures.
-    b2Body* platform = makeStaticBody(*m_world, b2Vec2(m_platformBack->getPositionX() / kPointsPerMetre,
-                                                        m_platformBack->getPositionY() / kPointsPerMetre));
+    b2Body* platform = makeStaticBody(*m_world, b2Vec2(m_platformBack->getPositionX() / LevelEditor::kPointsPerMetre,
+                                                        m_platformBack->getPositionY() / LevelEditor::kPointsPerMetre));
     b2PolygonShape slab;
     slab.SetAsBox(kPlatformHalfWidth, kPlatformHalfHeight);
     b2FixtureDef slabFixture;
@@ -111,13 +159,13 @@ void LevelEditor::createWorld() {
         m_sensorTags.pushBack(object);
         return object;
     };
-    b2Body* bottom = makeStaticBody(*m_world, b2Vec2(cx / kPointsPerMetre, -kSensorDepth), 0.0f,
+    b2Body* bottom = makeStaticBody(*m_world, b2Vec2(cx / LevelEditor::kPointsPerMetre, -kSensorDepth), 0.0f,
                                     tag(MyContactListener::kBottomSensorTag));
     addSensorBox(bottom, W / 2 + kFrameMargin, kSensorDepth);
-    b2Body* left = makeStaticBody(*m_world, b2Vec2(-kSensorDepth, cy / kPointsPerMetre), 0.0f,
+    b2Body* left = makeStaticBody(*m_world, b2Vec2(-kSensorDepth, cy / LevelEditor::kPointsPerMetre), 0.0f,
                                   tag(MyContactListener::kSideSensorTag));
     addSensorBox(left, kSensorDepth, H / 2);
-    b2Body* right = makeStaticBody(*m_world, b2Vec2(W + kSensorDepth, cy / kPointsPerMetre), 0.0f,
+    b2Body* right = makeStaticBody(*m_world, b2Vec2(W + kSensorDepth, cy / LevelEditor::kPointsPerMetre), 0.0f,
                                    tag(MyContactListener::kSideSensorTag));
     addSensorBox(right, kSensorDepth, H / 2);
 
@@ -125,8 +173,8 @@ void LevelEditor::createWorld() {
     const float o = m_platformFront->getContentSize().width / 2 - 20.0f;
     if (o > 1.0f) {
         b2Body* wedge = makeStaticBody(*m_world,
-                                       b2Vec2(m_platformFront->getPositionX() / kPointsPerMetre,
-                                              (m_platformFront->getPositionY() - o / 2) / kPointsPerMetre),
+                                       b2Vec2(m_platformFront->getPositionX() / LevelEditor::kPointsPerMetre,
+                                              (m_platformFront->getPositionY() - o / 2) / LevelEditor::kPointsPerMetre),
                                        -b2_pi);
         b2Vec2 corners[3] = {b2Vec2(0, o / 64), b2Vec2(-o / 32, -o / 64), b2Vec2(o / 32, -o / 64)};
         b2PolygonShape triangle;
@@ -138,16 +186,16 @@ void LevelEditor::createWorld() {
     }
 }
 
-void LevelEditor::rebuildPhysics() {
+void LevelWorld::rebuild(const engine::Vector<PhysicSprite*>& allBlocks) {
     // Box2D's results depend on the history of its broad-phase tree and contact lists, not only on
     // the bodies' state: a level replayed in a world that already ran would drift apart from the
     // first play. A fresh world, with the bodies made again in the order the file gave them,
     // makes every play of a level with the same taps end exactly the same.
-    for (PhysicSprite* block : m_allBlocks) block->setPhysicBody(nullptr);
-    m_fallenBlocks.clear();
-    delete m_world;
+    for (PhysicSprite* block : allBlocks) block->setPhysicBody(nullptr);
+    m_fallen.clear();
+    destroyWorld();
     createWorld();
-    for (PhysicSprite* block : m_allBlocks) {
+    for (PhysicSprite* block : allBlocks) {
         b2Body* body = createBlockBody(block, block->getType(), block->getSavedPosition());
         if (!body) continue;
         block->setPhysicBody(body);
@@ -155,3 +203,41 @@ void LevelEditor::rebuildPhysics() {
         block->setMaterial(block->getSavedMaterial(), false);
     }
 }
+
+b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position) {
+    const BlockOutlines::Outline* outline = type == LevelEditor::kCircle ? nullptr : m_outlines.forType(type);
+    if (type != LevelEditor::kCircle && (!outline || outline->polygons.empty())) return nullptr;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(position.x / LevelEditor::kPointsPerMetre, position.y / LevelEditor::kPointsPerMetre);
+    b2Body* body = m_world->CreateBody(&def);
+    if (type == LevelEditor::kCircle) {
+        b2CircleShape circle;
+        const float radius = (sprite->getContentSize().width * 0.5f - 2.0f) / LevelEditor::kPointsPerMetre;
+        circle.m_radius = radius > 0.05f ? radius : 0.05f;  // a missing frame must not give a zero circle
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        fixture.friction = kBlockFriction;
+        fixture.restitution = 0.0f;
+        body->CreateFixture(&fixture);
+        body->SetAngularDamping(0.5f);
+        body->SetLinearDamping(0.0f);
+    } else {
+        for (const auto& points : outline->polygons) {
+            b2PolygonShape polygon;
+            polygon.Set(points.data(), int(points.size()));
+            b2FixtureDef fixture;
+            fixture.shape = &polygon;
+            fixture.density = 1.0f;
+            fixture.friction = kBlockFriction;
+            body->CreateFixture(&fixture);
+        }
+        body->SetAngularDamping(0.0f);
+        body->SetLinearDamping(0.0f);
+    }
+    body->ResetMassData();
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
+    return body;
+}
+

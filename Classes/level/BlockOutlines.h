@@ -1,0 +1,27 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+/// The outlines of the polygon block types, read once from the shape file "phys_shapes3.xml":
+/// each type's convex polygons in metres around the block's centre, checked before Box2D sees
+/// them.
+class BlockOutlines {
+public:
+    struct Outline {
+        bool found = false;
+        std::vector<std::vector<b2Vec2>> polygons;
+    };
+
+    /// The outline of `type` (x1 … angle); null for the circle, an unknown type, or while the
+    /// shape file cannot be read (logged; tried again next time).
+    const Outline* forType(int type);
+    /// The next block reads the file again (tools and tests that change it during a run).
+    void reload() { m_read = false; }
+
+private:
+    std::unique_ptr<Outline[]> m_outlines;  // per polygon type, filled on first use
+    bool m_read = false;
+};

@@ -1,0 +1,116 @@
+#include "level/LevelDecorations.h"
+
+#include <box2d/box2d.h>
+
+#include "General/GameRandom.h"
+#include "General/GameSprites.h"
+#include "actions/Actions.h"
+#include "audio/AudioEngine.h"
+#include "level/LevelEditor.h"
+#include "level/LevelPlayState.h"
+
+using engine::Point;
+
+namespace {
+const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+
+/// 3, 4, 5 or 6 seconds: the pause between two runs of a decoration.
+float decorationWait() { return 3.0f + float(GameRandom::decorative() % 4); }
+
+engine::Action* after(float seconds, std::function<void()> then) {
+    return engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then)));
+}
+}  // namespace
+
+void LevelDecorations::build(engine::Node& layer, const LevelPlayState& play, engine::Sprite* coinsSweep,
+                             engine::Sprite* livesSweep) {
+    m_layer = &layer;
+    m_play = &play;
+    m_coinsSweep = coinsSweep;
+    m_livesSweep = livesSweep;
+    m_spark.load("spark1_%03d.png", 0, 11);
+    m_coinsSweepFrames.load("coins_sweep_%03d.png", 0, 23);
+    m_livesSweepFrames.load("lives_sweep_%03d.png", 0, 22);
+}
+
+void LevelDecorations::start() {
+    m_layer->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+    if (m_livesSweep) {
+        m_livesSweep->stopAllActions();
+        m_livesSweep->setDisplayFrameWithName("lives_sweep_000.png");
+        m_livesSweep->setVisible(false);
+        m_livesSweep->runAction(after(decorationWait(), [this] { showLifeSweep(); }));
+    }
+    if (m_coinsSweep) {
+        m_coinsSweep->stopAllActions();
+        m_coinsSweep->setDisplayFrameWithName("coins_sweep_000.png");
+        m_coinsSweep->setVisible(false);
+        m_coinsSweep->runAction(after(decorationWait(), [this] { showCoinSweep(); }));
+    }
+}
+
+void LevelDecorations::stop() {
+    if (m_livesSweep) m_livesSweep->stopAllActions();
+    if (m_coinsSweep) m_coinsSweep->stopAllActions();
+}
+
+void LevelDecorations::showCoinSweep() { runSweep(m_coinsSweep, m_coinsSweepFrames, &LevelDecorations::showCoinSweep); }
+
+void LevelDecorations::showLifeSweep() { runSweep(m_livesSweep, m_livesSweepFrames, &LevelDecorations::showLifeSweep); }
+
+void LevelDecorations::runSweep(engine::Sprite* sweep, const HeldAnimation& frames, void (LevelDecorations::*again)()) {
+    using namespace engine;
+    if (!sweep) return;
+    sweep->setVisible(true);
+    sweep->runAction(Sequence::create(Animate::create(frames.get()), Hide::create(),
+                                      after(decorationWait(), [this, again] { (this->*again)(); })));
+}
+
+void LevelDecorations::showRandomSpark() {
+    using namespace engine;
+    const Vector<PhysicSprite*>& blocks = m_play->blocks;
+    if (blocks.empty()) return;  // until the next level starts the loop again
+    PhysicSprite* block = blocks.at(std::size_t(GameRandom::decorative()) % blocks.size());
+    const b2Body* body = block->getPhysicBody();
+    const Size size = block->getContentSize();
+    if (body && size.width >= 1.0f && size.height >= 1.0f) {
+        const AffineTransform toLayer = block->nodeToParentTransform();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const Point local(float(GameRandom::decorative() % long(size.width)),
+                              float(GameRandom::decorative() % long(size.height)));
+            if (!block->containsPoint(toLayer.apply(local))) continue;
+            showSparkAt(block, local, 0, LevelEditor::kTagCoin, 0.0f);
+            AudioEngine::getInstance()->playEffect("star.ogg", false, 1.0f, 0.0f, 1.0f);
+            break;
+        }
+    }
+    m_layer->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+}
+
+void LevelDecorations::showSparkAt(engine::Node* parent, const Point& place, int z, int tag, float delay) {
+    using namespace engine;
+    Sprite* spark = GameSprites::frame("spark1_000.png");
+    spark->setBlendFunc(kAdditive);
+    spark->setPosition(place);
+    parent->addChild(spark, z, tag);
+    spark->runAction(Sequence::create(DelayTime::create(delay), Animate::create(m_spark.get()), RemoveSelf::create()));
+}
+
+void LevelDecorations::flashBigGlow(const Point& place) {
+    using namespace engine;
+    Sprite* first = GameSprites::frame("coin_big_glow.png");
+    first->setBlendFunc(kAdditive);
+    first->setOpacity(0);
+    first->setPosition(place);
+    m_layer->addChild(first, 1, LevelEditor::kTagFlash);
+    first->runAction(Sequence::create(FadeTo::create(0.05f, 255), ScaleTo::create(0.05f, 2.0f, 1.0f),
+                                      FadeTo::create(0.025f, 0), RemoveSelf::create()));
+    Sprite* second = GameSprites::frame("coin_big_glow.png");
+    second->setBlendFunc(kAdditive);
+    second->setOpacity(0);
+    second->setScaleY(0.5f);
+    second->setPosition(place);
+    m_layer->addChild(second, 1, LevelEditor::kTagFlash);
+    second->runAction(Sequence::create(FadeTo::create(0.05f, 255), ScaleTo::create(0.05f, 2.0f, 0.5f),
+                                       ScaleTo::create(0.05f, 6.0f, 0.05f), DelayTime::create(0.025f), RemoveSelf::create()));
+}

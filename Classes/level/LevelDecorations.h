@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/Geometry.h"
+#include "level/LevelAnimations.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+struct LevelPlayState;
+
+/// What plays around the game without touching it: the glints that sweep the life and coin fields,
+/// sparkles on random blocks, each every 3 to 6 s, and the short sparks and flashes the extras
+/// show.
+class LevelDecorations {
+public:
+    /// `layer` carries the block sparkles' loop; the two sweeps are the fields' glint sprites.
+    void build(engine::Node& layer, const LevelPlayState& play, engine::Sprite* coinsSweep, engine::Sprite* livesSweep);
+    /// Arms the three loops, each 3 to 6 s from now (the refresh before a level).
+    void start();
+    /// The glints stop (leaving the stage).
+    void stop();
+    void showCoinSweep();
+    void showLifeSweep();
+    /// A sparkle on a random point inside a random block in play, then the loop goes on.
+    void showRandomSpark();
+    /// A one-off sparkle at `place` on `parent` after `delay` s; it removes itself.
+    void showSparkAt(engine::Node* parent, const engine::Point& place, int z, int tag, float delay);
+    /// Two crossed additive glows flashing at `place` on the layer (tag 23).
+    void flashBigGlow(const engine::Point& place);
+
+private:
+    /// One glint over a field, then the next one 3 to 6 s later.
+    void runSweep(engine::Sprite* sweep, const HeldAnimation& frames, void (LevelDecorations::*again)());
+
+    engine::Node* m_layer = nullptr;
+    const LevelPlayState* m_play = nullptr;
+    engine::Sprite* m_coinsSweep = nullptr;
+    engine::Sprite* m_livesSweep = nullptr;
+    HeldAnimation m_spark;
+    HeldAnimation m_coinsSweepFrames;
+    HeldAnimation m_livesSweepFrames;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+
+#include "base/Geometry.h"
+#include "base/Vector.h"
+
+namespace engine {
+class Node;
+class ParticleSystemQuad;
+}  // namespace engine
+class MaskSprite;
+class PhysicSprite;
+class TouchableSprite;
+
+/// The flask gauge at the top right: it keeps the level's score from the trails that reach it and
+/// shows it as the gauge's fill, lit for good when the blue blocks delivered add up to exactly
+/// the full scale (a perfect level).
+class LevelFlask {
+public:
+    /// The gauge's x-scale when the flask is full.
+    static constexpr float kFullScale = 5.2f;
+
+    /// The glass, glows and gauge on `layer` (z 0), once.
+    void build(engine::Node& layer);
+    /// A new bubble stream in the gauge (each level).
+    void rebuildBubbles();
+    /// The gauge's colour back to blue with nothing running on it.
+    void restoreColour();
+    /// The start state: empty, the scale worked out for `allBlocks`, glows off, not broken.
+    void reset(const engine::Vector<PhysicSprite*>& allBlocks);
+    /// The points one blue cell is worth, from the blue cells among `allBlocks`, and the gauge
+    /// redrawn.
+    void calculate(const engine::Vector<PhysicSprite*>& allBlocks);
+    /// A trail of `block` has arrived: blue adds its points, red takes some and, with no life
+    /// left, breaks the flask.
+    void trailArrived(const PhysicSprite& block);
+    /// The bubbles' lifetimes follow the gauge's fill once its growth ends.
+    void changeParticleLife();
+
+    /// The gauge's end, where trails fly to (design units).
+    engine::Point getTarget() const;
+    /// The gauge's x-scale, what the map is told.
+    float getFill() const;
+    bool isFull() const;
+    int getPoints() const { return m_points; }
+    bool isBroken() const { return m_broken; }
+    /// The glass, for the buttons placed against it.
+    const TouchableSprite* getGlass() const { return m_glass; }
+    /// The nodes a pause stops.
+    void forEachPausedNode(const std::function<void(engine::Node*)>& visit) const;
+
+private:
+    void redraw(bool redArrival);
+
+    int m_points = 0;
+    float m_pointScale = 0.0f;
+    bool m_broken = false;
+    MaskSprite* m_fill = nullptr;
+    TouchableSprite* m_glass = nullptr;
+    TouchableSprite* m_glowInside = nullptr;
+    TouchableSprite* m_glowOutside = nullptr;
+    engine::ParticleSystemQuad* m_bubbles = nullptr;
+};

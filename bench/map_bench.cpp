@@ -1,0 +1,125 @@
+// The map with all 327 levels unlocked: its build time, and per frame at rest and while the
+// path scrolls, the draw calls (on the recording renderer, which batches as the GL one does), the
+// slice pictures loaded and the live number labels.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "General/General.h"
+#include "audio/AudioEngine.h"
+#include "audio/SilentAudioEngine.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "map/Map.h"
+#include "map/RollMenu.h"
+#include "nodes/Scene.h"
+#include "render/RecordingRenderer.h"
+#include "resources/FileUtils.h"
+#include "resources/UserDefault.h"
+#include "storage/GameData.h"
+#include "storage/ObjCCalls.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void setUpOnce() {
+    static bool s_done = false;
+    if (s_done) return;
+    s_done = true;
+    engine::setLogSink([](const std::string&) {});
+    char folder[] = "/tmp/kelvane-bench-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    engine::UserDefault::setStorePath(std::string(folder) + "/store.sqlite");
+    engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
+    engine::FileUtils::getInstance().setSearchRoots({KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
+    auto* view = new engine::GLView();
+    view->setFrameSize(640, 1136);
+    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    engine::Director::getInstance().setOpenGLView(view);
+    General::windowSize = engine::Size(640, 1136);
+    General::centerPoint = engine::Point(320, 568);
+    {
+        ObjCCalls::Transaction profile;
+        ObjCCalls::setLevelsCount(327);
+        for (int i = 0; i < 326; ++i) {
+            ObjCCalls::setStarsForLevel(i % 4, i);
+            ObjCCalls::setScoreForLevel(100, i);
+        }
+        ObjCCalls::setLastLevel(150);
+    }
+    GameData::init();
+}
+
+void BM_MapBuild(benchmark::State& state) {
+    setUpOnce();
+    engine::Director& director = engine::Director::getInstance();
+    for (auto _ : state) {
+        director.end();
+        Map::destroyScene();
+        engine::AutoreleasePool::shared().drain();
+        Map::scene();
+    }
+    state.counters["number_labels"] = Map::sharedInstance()->getRollMenu()->getNumberLabelCount();
+}
+BENCHMARK(BM_MapBuild)->Unit(benchmark::kMillisecond);
+
+engine::Scene* shownMap() {
+    setUpOnce();
+    engine::Director& director = engine::Director::getInstance();
+    if (!Map::sharedInstance()) Map::scene();
+    if (director.getRunningScene() != Map::scene()) {
+        director.runWithScene(Map::scene());
+        for (int i = 0; i < 120; ++i) director.mainLoop(kFrame);
+    }
+    return Map::scene();
+}
+
+void report(benchmark::State& state, engine::RecordingRenderer& renderer, engine::Scene* scene, int maxSlices) {
+    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    renderer.clearRecord();
+    renderer.drawFrame(*scene, view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    RollMenu* path = Map::sharedInstance()->getRollMenu();
+    state.counters["draw_calls"] = renderer.getFrameStats().drawCalls;
+    state.counters["slices_loaded_max"] = maxSlices;
+    state.counters["live_number_labels"] = path->getLiveNumberLabelCount();
+}
+
+void BM_MapFrameAtRest(benchmark::State& state) {
+    engine::Scene* scene = shownMap();
+    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    engine::RecordingRenderer renderer;
+    for (auto _ : state) renderer.drawFrame(*scene, view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    report(state, renderer, scene, Map::sharedInstance()->getRollMenu()->getLoadedSliceCount());
+}
+BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// One frame of scrolling: the path moves 40 points (through its own scroll, as the wheel does),
+// the director's frame runs (paging included) and the frame is drawn.
+void BM_MapFrameScrolling(benchmark::State& state) {
+    engine::Scene* scene = shownMap();
+    engine::Director& director = engine::Director::getInstance();
+    engine::GLView* view = director.getOpenGLView();
+    RollMenu* path = Map::sharedInstance()->getRollMenu();
+    engine::RecordingRenderer renderer;
+    float direction = -40.0f;
+    int maxSlices = 0;
+    for (auto _ : state) {
+        if (path->getTargetY() <= -30000) direction = 40.0f;
+        if (path->getTargetY() >= 0) direction = -40.0f;
+        path->scrollBy(direction);
+        director.mainLoop(kFrame);
+        renderer.drawFrame(*scene, view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+        maxSlices = std::max(maxSlices, path->getLoadedSliceCount());
+    }
+    report(state, renderer, scene, maxSlices);
+}
+BENCHMARK(BM_MapFrameScrolling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "game/map/MapTestFixture.h"
+#include "map/CountUp.h"
+#include "map/LivesRefill.h"
+#include "General/TouchableSprite.h"
+#include "map/TopBar.h"
+#include "nodes/LabelBMFont.h"
+
+TEST(CountUp, LandsExactlyOnTheCounterInTheExpectedFrames) {
+    const struct {
+        int amount;
+        int frames;
+    } cases[] = {{3, 3}, {350, 50}, {-25, 25}, {49, 49}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        CountUp count;
+        count.reset(100);
+        count.add(c.amount, false);
+        int frames = 0;
+        while (count.isCounting() && frames < 1000) {
+            count.tick();
+            ++frames;
+        }
+        EXPECT_EQ(count.getDisplayed(), 100 + c.amount);
+        EXPECT_NEAR(frames, c.frames, 1);
+    }
+    CountUp cancelled;
+    cancelled.reset(7);
+    cancelled.add(5, false);
+    cancelled.add(-5, false);
+    cancelled.tick();
+    EXPECT_FALSE(cancelled.isCounting()) << "additions that cancel out end at once";
+    EXPECT_EQ(cancelled.getDisplayed(), 7);
+}
+
+TEST_F(MapTest, TheRefillStepsUpToItsCapAcrossRestarts) {
+    writeProfile(3);
+    const int expectedLifes[] = {5, 7, 9, 11, 15, 15};
+    const int expectedWait[] = {60, 180, 300, 420, 600, 600};
+    long long now = kNow;
+    showMap();
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // The last life goes in a level; the game is closed before the lives come.
+        GameData::addLifes(1 - GameData::getLifes());
+        GameData::addLifes(-1);
+        EXPECT_EQ(ObjCCalls::getAddLifesDeadline(0), now + expectedWait[round]);
+        engine::Director::getInstance().end();
+        Map::destroyScene();
+        now += expectedWait[round];
+        WallClock::setFixedNow(now);
+        showMap();
+        EXPECT_EQ(GameData::getLifes(), expectedLifes[round]) << "granted when the map is built";
+    }
+}
+
+TEST_F(MapTest, ADeadlineFarAheadNeverBlocksLivesLongerThanTheWait) {
+    writeProfile(3);
+    ObjCCalls::setLifesCount(0);
+    ObjCCalls::setTimeAddLifes(9);                            // out of range: the last step
+    ObjCCalls::setAddLifesDeadline(int(kNow + 86400 * 30));  // the clock was moved back
+    Map* map = showMap();
+    EXPECT_EQ(map->getLivesRefill()->getSecondsLeft(), 600);
+    EXPECT_EQ(map->getTopBar()->getTimerLabel()->getString(), "10:00");
+    WallClock::setFixedNow(kNow + 2);
+    stepSeconds(1.1f);
+    EXPECT_EQ(map->getTopBar()->getTimerLabel()->getString(), "09:58");
+}
+
+TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
+    writeProfile(3);
+    Map* map = showMap();
+    logLines.clear();
+    tap(centreOf(map->getTopBar()->getLifesButton()));
+    tap(centreOf(map->getTopBar()->getCoinsButton()));
+    stepSeconds(0.1f);
+    EXPECT_TRUE(logged("Map: the shop window is not available yet"));
+    EXPECT_TRUE(logged("Map: the free-boost window is not available yet"));
+    map->addCoins(350, true);
+    stepSeconds(1);
+    EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));
+}
