@@ -50,6 +50,12 @@ bool isRadial(int kind) { return kind == Lessons::kMagnet || kind == Lessons::kM
 
 Lessons::Lessons(LessonStage& stage) : m_stage(stage), m_window(stage.lessonLayer()) {}
 
+void Lessons::setLessonState(int number, int step) {
+    m_plan = planFor(number);
+    m_lessonNumber = m_plan ? number : 0;
+    m_lessonStep = m_plan ? step : 0;
+}
+
 // --- Which lesson -------------------------------------------------------------------------------
 
 void Lessons::startOnEnter(int levelNumber) {
@@ -365,9 +371,10 @@ void Lessons::powerPressed(int kind) {
         PhysicSprite* target = firstTargetBlock();
         Sprite* arrow = m_window.arrow();
         if (!target) {
-            // Nothing left to show it on (the block fell): the lesson ends with its reward.
+            // Nothing left to show it on (the block fell): the lesson closes undone, to run again
+            // with the level, whose start has the block.
             fade(arrow, 0);
-            changeFreezLessonText2();
+            closeAtOnce();
             return;
         }
         Sprite* overlay = GameSprites::frame(m_plan->targetType == kTypeX3 ? "red_x3.png" : "red_tshape.png");

@@ -56,6 +56,10 @@ public:
     int getLessonStep() const { return m_lessonStep; }
     bool isRunning() const { return m_lessonNumber != 0; }
     const LessonWindow& window() const { return m_window; }
+    /// Puts lesson `number` at `step` without running its start (tests of the parts it gates).
+    void setLessonState(int number, int step);
+    /// No lesson (a new level is being built).
+    void clearState() { setLessonState(0, 0); }
 
     /// The lesson start as level `levelNumber` enters the stage: before the caught-coin base is
     /// written (the coin lesson reads the stored count first).
