@@ -9,6 +9,7 @@
 #include "storage/ObjCCalls.h"
 #include "LaunchScene.h"
 #include "level/LevelEditor.h"
+#include "map/Map.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -85,7 +86,10 @@ void AppDelegate::applicationWillEnterForeground() {
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
-    // The map re-reads the lives deadline and the connection here once it exists.
+    if (Map::sharedInstance()) {
+        Map::initTimerAdd100Coins();
+        Map::checkInternetConnection();
+    }
     if (MFacebook::isLogedIn()) {
         MFacebook::getScores();
         MFacebook::checkRequest();

@@ -30,6 +30,8 @@
 #include "nodes/TransitionFade.h"
 #include "resources/FileUtils.h"
 #include "resources/SpriteFrameCache.h"
+#include "social/FacebookController.h"
+#include "social/SocialBar.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -83,9 +85,10 @@ engine::Scene* Map::scene() {
 
 void Map::destroyScene() { General::destroySharedScene(m_sharedScene); }
 
-Map::Map() { m_sharedInstance = this; }
+Map::Map() : m_socialBar(std::make_unique<SocialBar>(*this)) { m_sharedInstance = this; }
 
 Map::~Map() {
+    FacebookController::attach(nullptr, nullptr, nullptr);
     if (LevelEditor* level = LevelEditor::sharedInstance()) level->forgetResult(this);
     if (m_sharedInstance == this) m_sharedInstance = nullptr;
     GameData::setLifesRunOutHandler(nullptr);
@@ -137,6 +140,7 @@ void Map::initGraphics() {
         const int last = std::clamp(ObjCCalls::getLastLevel(), 0, getUnlockedLevelsCount() - 1);
         m_rollMenu->centreLevel(last, false);
     }
+    initFriends();
 
     if (getUnlockedLevelsCount() == 1) {
         engine::log("Map: openLevel.");
@@ -170,7 +174,7 @@ void Map::updateGraphicBeforeEnter() {
 void Map::onEnter() {
     updateGraphicBeforeEnter();
     Layer::onEnter();
-    Host::get().checkInternetConnection();
+    checkInternetConnection();
     startMapMusic(this);
     scheduleUpdate();
     if (GameData::getLifes() < 1) m_refill->scheduleTick();
@@ -202,6 +206,7 @@ void Map::cleanAfterExit() {
         m_noLifesWindow->removeFromMap();
         m_noLifesWindow.reset();
     }
+    FacebookController::placeMyMarker(false, 0);
 }
 
 void Map::update(float dt) {
@@ -376,6 +381,8 @@ void Map::playLevelComplete() {
         if (m_rollMenu) m_rollMenu->levelComplete(m_currentLevel, stars, starsEnd + 0.5f);
         if (stars > ObjCCalls::getLevelStars(m_currentLevel)) ObjCCalls::setStarsForLevel(stars, m_currentLevel);
     }
+    FacebookController::setMyScoreAndLevel(getTotalScore(), getUnlockedLevelsCount(), true, starsEnd + 2.0f);
+    FacebookController::sortFBUsers();
     m_levelEnd.startDrain();
 }
 
@@ -562,8 +569,6 @@ void Map::initTimerAdd100Coins() {
 
 void Map::checkTimeAdd100Coins() { m_refill->checkDeadline(); }
 
-void Map::checkInternetConnection() { Host::get().checkInternetConnection(); }
-
 void Map::refillCountdownShown(int secondsLeft) {
     char text[16];
     LivesRefill::formatCountdown(secondsLeft, text, sizeof text);
@@ -623,4 +628,10 @@ int Map::getTotalScore() { return m_sharedInstance ? m_sharedInstance->m_levelEn
 bool Map::mapIsVisible() {
     if (!m_sharedScene || !m_sharedInstance) return false;
     return engine::Director::getInstance().getRunningScene() == m_sharedScene && !m_sharedInstance->m_levelLoading;
+}
+
+void Map::completeRewardedVideoBoost(bool watched) {
+    if (!m_sharedInstance) return;
+    // The boost's reward is given by the free-boost window, which is not on the map yet.
+    engine::log("Map: rewarded video %s; no boost window to reward", watched ? "watched" : "failed");
 }

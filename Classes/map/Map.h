@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,12 @@
 #include "map/WindowStack.h"
 #include "nodes/Layer.h"
 
+class SocialBar;
+
 namespace engine {
 class LayerColor;
 class Scene;
+class Texture2D;
 }  // namespace engine
 class EndLevelWindow;
 class MapWindow;
@@ -94,8 +98,6 @@ public:
     static void startTimeAdd100Coins();
     static void initTimerAdd100Coins();
     void checkTimeAdd100Coins();
-    /// The host's connection check on coming back to the foreground.
-    static void checkInternetConnection();
 
     // --- Music ------------------------------------------------------------------------------------
     /// The map's music from silence: fades in (when music is on) on `sender`, which carries the
@@ -119,6 +121,27 @@ public:
     void levelLost(const Outcome& outcome) override;
     void levelLeft(int levelNumber) override;
     void levelMusicEnded() override;
+
+    // --- Answers from the host (the same from both hosts) -----------------------------------
+    /// The host's network receiver saw a change: the indicator shows the check, the host is asked.
+    static void checkInternetConnection();
+    /// The host's answer to checkInternetConnection.
+    static void intertetConnected(bool connected);
+    /// The games service signed in: it gets the unlocked levels, and the leaderboard opens if the
+    /// player asked for it before the sign-in.
+    static void googleLoginSuccsesful();
+    static void openLeaderboard();
+    /// A rewarded video ended; true when it was watched to the end.
+    static void completeRewardedVideoBoost(bool watched);
+    // --- Friends: the host's social answers, registered with MFacebook when the map is built ---
+    static void receiveFriendPhoto(const std::string& id, engine::Texture2D* photo, const std::string& name,
+                                   int score, int level, engine::Texture2D* bigPhoto);
+    static void sortFBUsers();
+    static void receiveMyFBID(std::uint64_t id);
+    static void receiveUserScore(const std::string& id, int score, int level);
+    static void loginSuccesfull();
+    /// The social controls around the friends strip.
+    SocialBar& getSocialBar() { return *m_socialBar; }
 
     /// How a level ended, for tools that watch play (the desktop host's report).
     struct LevelEndReport {
@@ -164,6 +187,8 @@ private:
 
     Map();
     void initGraphics();
+    /// The friends list with the player's placeholder, the host's callbacks, the silent login.
+    void initFriends();
     void updateGraphicBeforeEnter();
     void cleanAfterExit();
     void abandonLoad();
@@ -192,6 +217,7 @@ private:
     static Map* m_sharedInstance;
     static LevelEndObserver s_levelEndObserver;
 
+    std::unique_ptr<SocialBar> m_socialBar;
     engine::LayerColor* m_whiteLayer = nullptr;
     engine::LayerColor* m_dimLayer = nullptr;
     TopBar* m_topBar = nullptr;

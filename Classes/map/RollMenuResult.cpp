@@ -16,6 +16,7 @@
 #include "actions/TintTo.h"
 #include "audio/AudioEngine.h"
 #include "map/RollMenu.h"
+#include "social/FacebookController.h"
 #include "map/RollMenuLayout.h"
 #include "map/WaterLayer.h"
 #include "nodes/LabelBMFont.h"
@@ -200,6 +201,7 @@ void RollMenu::forceStartAnimation() {
         glow->stopAllActions();
         glow->runAction(Sequence::create(DelayTime::create(0.65f), TintTo::create(0.25f, glowTintForStars(m_bestStars))));
     }
+    FacebookController::placeMyMarker(true, 1.35f);
 }
 
 void RollMenu::finishResult(int index) {

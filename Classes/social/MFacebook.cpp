@@ -35,7 +35,9 @@ void MFacebook::internetStateChanged(bool connected) {
 }
 
 void MFacebook::receiveMyFBID(const std::string& idText) {
-    if (MyIDCallback callback = sharedInstance()->m_receiveMyFBID) callback(parseFacebookID(idText));
+    // Parsed (and a bad id logged) whether or not anyone listens yet.
+    const std::uint64_t id = parseFacebookID(idText);
+    if (MyIDCallback callback = sharedInstance()->m_receiveMyFBID) callback(id);
 }
 
 void MFacebook::receiveFriendPhoto(const std::string& id, engine::Texture2D* photo, const std::string& name,

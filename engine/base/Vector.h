@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "base/Ref.h"
@@ -65,6 +66,10 @@ public:
         for (T object : old) object->release();
     }
     void swap(Vector& other) noexcept { m_items.swap(other.m_items); }
+    /// Exchanges the elements at two indices (no retain or release); out of range does nothing.
+    void exchange(std::size_t a, std::size_t b) {
+        if (a < m_items.size() && b < m_items.size()) std::swap(m_items[a], m_items[b]);
+    }
 
     bool contains(T object) const { return std::find(m_items.begin(), m_items.end(), object) != m_items.end(); }
     std::ptrdiff_t getIndex(T object) const {

@@ -110,6 +110,17 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
 bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     if (texture->isBroken() || !hasContext()) return false;
     if (texture->getGLName() != 0) return true;
+    if (const Image* pixels = texture->getImage()) {
+        if (pixels->getWidth() > m_maxTextureSize || pixels->getHeight() > m_maxTextureSize) {
+            log("Texture of %d x %d pixels is more than this GPU's %d", pixels->getWidth(), pixels->getHeight(),
+                m_maxTextureSize);
+            texture->setBroken(true);
+            return false;
+        }
+        uploadPixels(texture, pixels->getWidth(), pixels->getHeight(), pixels->getData().data());
+        texture->setPremultipliedAlpha(pixels->hasPremultipliedAlpha());
+        return true;
+    }
     if (texture->getPath().empty()) {
         if (texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0 ||
             texture->getPixelsWide() > m_maxTextureSize || texture->getPixelsHigh() > m_maxTextureSize) {

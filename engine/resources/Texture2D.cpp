@@ -1,5 +1,7 @@
 #include "resources/Texture2D.h"
 
+#include "resources/Image.h"
+
 namespace engine {
 namespace {
 Texture2D::DeleteHook g_deleteHook = nullptr;
@@ -8,6 +10,14 @@ Texture2D::DeleteHook g_deleteHook = nullptr;
 Texture2D* Texture2D::create(std::string path, int pixelsWide, int pixelsHigh) {
     auto* texture = new Texture2D(std::move(path), pixelsWide, pixelsHigh);
     texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    if (image.isEmpty()) return nullptr;
+    Texture2D* texture = create(std::string(), image.getWidth(), image.getHeight());
+    texture->m_image = std::make_unique<const Image>(image);
+    texture->m_premultipliedAlpha = image.hasPremultipliedAlpha();
     return texture;
 }
 

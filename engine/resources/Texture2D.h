@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Geometry.h"
 #include "base/Ref.h"
 
 namespace engine {
+
+class Image;
 
 /// An image known to the engine: its file, its size in pixels and, once the renderer has
 /// uploaded it, its GL texture name. Sizes come from the image header, so scenes can be built and
@@ -15,6 +18,13 @@ public:
     /// Autoreleased. `path` is the full path the pixels come from (empty for textures made in
     /// memory, such as render targets).
     static Texture2D* create(std::string path, int pixelsWide, int pixelsHigh);
+    /// Autoreleased; a texture of pixels decoded in memory (pictures that arrive as bytes, such
+    /// as a friend's photo from the host). It keeps its pixels, so the renderer can upload them
+    /// again after the GL context was lost. Null for an empty image.
+    static Texture2D* createWithImage(const Image& image);
+
+    /// The pixels of a createWithImage texture; null for a texture read from its file.
+    const Image* getImage() const { return m_image.get(); }
 
     const std::string& getPath() const { return m_path; }
     int getPixelsWide() const { return m_pixelsWide; }
@@ -42,6 +52,7 @@ private:
     Texture2D(std::string path, int pixelsWide, int pixelsHigh);
 
     std::string m_path;
+    std::unique_ptr<const Image> m_image;
     int m_pixelsWide;
     int m_pixelsHigh;
     unsigned m_glName = 0;

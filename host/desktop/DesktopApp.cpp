@@ -138,6 +138,12 @@ bool DesktopApp::start() {
 
     const std::string lang = m_options.lang.empty() ? DesktopHost::languageFromEnvironment() : m_options.lang;
     m_host = std::make_unique<DesktopHost>(lang);
+    m_host->setOnline(!m_options.offline);
+    if (!m_options.friendsFile.empty()) {
+        FriendsFile friends;
+        if (!friends.load(m_options.friendsFile)) return false;
+        m_host->setFriends(std::move(friends));
+    }
     Host::set(m_host.get());
 
     WallClock::setOffset(m_options.clockOffset);

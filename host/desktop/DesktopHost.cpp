@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "resources/FileUtils.h"
+#include "social/FriendPhoto.h"
 #include "social/MFacebook.h"
 
 using engine::log;
@@ -65,14 +66,61 @@ void DesktopHost::hideProgressDialog() { log("Host: hideProgressDialog"); }
 void DesktopHost::tryPlayAgainNotification() { log("Host: tryPlayAgainNotification (no reminders on the desktop)"); }
 void DesktopHost::cancelTryPlayAgainNotification() { log("Host: cancelTryPlayAgainNotification"); }
 void DesktopHost::canceladd500CoinsNotification() { log("Host: canceladd500CoinsNotification"); }
-void DesktopHost::logoutFacebook() { log("Host: logoutFacebook (was not logged in)"); }
-void DesktopHost::checkRequest() { log("Host: checkRequest (no social network on the desktop)"); }
-void DesktopHost::sendInvite() { log("Host: sendInvite (no social network on the desktop)"); }
-void DesktopHost::getScores() { log("Host: getScores (no social network on the desktop)"); }
-void DesktopHost::getMyFBID() { log("Host: getMyFBID (no social network on the desktop)"); }
+void DesktopHost::logoutFacebook() {
+    log(m_loggedIn ? "Host: logoutFacebook" : "Host: logoutFacebook (was not logged in)");
+    m_loggedIn = false;
+}
+void DesktopHost::checkRequest() { log("Host: checkRequest (no requests on the desktop)"); }
+void DesktopHost::sendInvite() { log("Host: sendInvite (the invitation is logged, not sent)"); }
+
+void DesktopHost::getScores() {
+    if (!m_loggedIn) {
+        log("Host: getScores (not logged in)");
+        return;
+    }
+    log("Host: getScores -> %zu friends", m_friends->friends.size());
+    queueScores();
+}
+
+void DesktopHost::getMyFBID() {
+    if (!m_loggedIn || m_friends->myID == 0) {
+        log("Host: getMyFBID (%s)", m_loggedIn ? "the friends file names no player" : "not logged in");
+        return;
+    }
+    const std::string id = std::to_string(m_friends->myID);
+    log("Host: getMyFBID -> %s", id.c_str());
+    m_answers.push_back([id] { MFacebook::receiveMyFBID(id); });
+}
+
 void DesktopHost::checkInternetConnection() {
-    log("Host: checkInternetConnection -> not connected (no network services on the desktop)");
-    m_answers.push_back([] { MFacebook::internetStateChanged(false); });
+    log(m_online ? "Host: checkInternetConnection -> connected" : "Host: checkInternetConnection -> not connected (offline)");
+    const bool online = m_online;
+    m_answers.push_back([online] { MFacebook::internetStateChanged(online); });
+}
+
+void DesktopHost::queueFriendsCards() {
+    for (const FriendsFile::Friend& person : m_friends->friends) {
+        // Decoded when delivered, as a phone's bridge decodes the bytes it is handed.
+        m_answers.push_back([person] {
+            engine::Texture2D* photo =
+                person.photo.empty() ? nullptr : FriendPhoto::decode(person.photo.data(), person.photo.size(), "photo");
+            engine::Texture2D* big = person.bigPhoto.empty() ? nullptr
+                                                             : FriendPhoto::decode(person.bigPhoto.data(),
+                                                                                   person.bigPhoto.size(), "big photo");
+            MFacebook::receiveFriendPhoto(std::to_string(person.id), photo, person.name, person.score, person.level,
+                                          big);
+        });
+    }
+    m_answers.push_back([] { MFacebook::sortFBUsers(); });
+}
+
+void DesktopHost::queueScores() {
+    for (const FriendsFile::Friend& person : m_friends->friends) {
+        const std::string id = std::to_string(person.id);
+        const int score = person.score, level = person.level;
+        m_answers.push_back([id, score, level] { MFacebook::receiveUserScore(id, score, level); });
+    }
+    m_answers.push_back([] { MFacebook::sortFBUsers(); });
 }
 
 bool DesktopHost::deliverAnswers() {
@@ -83,11 +131,11 @@ bool DesktopHost::deliverAnswers() {
     for (const auto& answer : answers) answer();
     return true;
 }
-void DesktopHost::showLeaderboards() { log("Host: showLeaderboards (no leaderboard on the desktop)"); }
+void DesktopHost::showLeaderboards() { log("Host: showLeaderboards (the leaderboard is logged, not shown)"); }
 
 bool DesktopHost::isLoggedIn() {
-    log("Host: isLoggedIn -> no");
-    return false;
+    log(m_loggedIn ? "Host: isLoggedIn -> yes" : "Host: isLoggedIn -> no");
+    return m_loggedIn;
 }
 
 bool DesktopHost::isRewardedVideoAvailable() {
@@ -114,18 +162,33 @@ void DesktopHost::updateTopScoreLeaderboard(int unlockedLevels) {
 }
 
 void DesktopHost::loginFacebook(bool fromButton) {
-    log("Host: loginFacebook from %s (no social network on the desktop; stays logged out)",
-        fromButton ? "the button" : "the map");
+    const char* from = fromButton ? "the button" : "the map";
+    if (!m_friends) {
+        log("Host: loginFacebook from %s (no friends file; stays logged out)", from);
+        return;
+    }
+    if (!m_online) {
+        log("Host: loginFacebook from %s (offline; stays logged out)", from);
+        return;
+    }
+    if (m_loggedIn) {
+        log("Host: loginFacebook from %s (already logged in)", from);
+        return;
+    }
+    m_loggedIn = true;
+    log("Host: loginFacebook from %s -> logged in, %zu friends", from, m_friends->friends.size());
+    m_answers.push_back([] { MFacebook::loginSuccessful(); });
+    queueFriendsCards();
 }
 
 void DesktopHost::setMyScore(int totalScore, int unlockedLevels) {
-    log("Host: setMyScore %d, %d unlocked levels (no social network on the desktop)", totalScore, unlockedLevels);
+    log("Host: setMyScore %d, %d unlocked levels%s", totalScore, unlockedLevels, m_loggedIn ? "" : " (not logged in)");
 }
 
 void DesktopHost::openURL(const std::string& url) { log("Host: openURL %s (not opened on the desktop)", url.c_str()); }
 
 void DesktopHost::shareMessage(const std::string& title, const std::string& text, const std::string& imageFile) {
-    log("Host: shareMessage \"%s\" \"%s\" with %s (no sharing on the desktop)", title.c_str(), text.c_str(),
+    log("Host: shareMessage \"%s\" \"%s\" with %s (logged, not shared)", title.c_str(), text.c_str(),
         imageFile.empty() ? "no image" : imageFile.c_str());
 }
 

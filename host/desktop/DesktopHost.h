@@ -1,21 +1,25 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "General/Host.h"
+#include "FriendsFile.h"
 #include "StringTable.h"
 
 namespace desktop {
 
 /// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. There is
-/// no social network, advertising, video, leaderboard, notification or mail here: every such
-/// request is logged as "Host: <operation> ..." with the answer given, and the answers are the
-/// honest ones (not logged in, no video available, no interstitial shown, no connection for
-/// the game's network services). Answers that a phone's host sends back later arrive the same
-/// way here: queued, and delivered at the start of the next frame.
+/// no advertising, video, leaderboard, notification or mail here: every such request is logged
+/// as "Host: <operation> ..." with the answer given, and the answers are the honest ones (no
+/// video available, no interstitial shown). Shares and invites are logged, not sent. The social
+/// network is a friends file when one is given (setFriends), else there is none and the player
+/// stays logged out. The connection check succeeds unless the host is set offline. Answers that
+/// a phone's host sends back later arrive the same way here: queued, and delivered at the start
+/// of the next frame.
 class DesktopHost : public Host {
 public:
     /// Loads the texts of `lang` ("en", "ru", ...), falling back to English when that language
@@ -25,6 +29,11 @@ public:
     /// Delivers the answers queued since the last call, through the game's own entry points.
     /// Returns true when there were any (the frame must then be drawn).
     bool deliverAnswers();
+
+    /// The social network's stand-in: logging in logs in as its player, with its friends.
+    void setFriends(FriendsFile friends) { m_friends = std::move(friends); }
+    /// Offline: the connection check fails, and so does logging in.
+    void setOnline(bool online) { m_online = online; }
 
     /// The language whose texts were loaded.
     const std::string& getLanguage() const { return m_lang; }
@@ -67,6 +76,12 @@ private:
     StringTable m_english;  // what a key missing from another language falls back to
     std::set<std::string> m_missingKeysLogged;
     std::vector<std::function<void()>> m_answers;
+    std::optional<FriendsFile> m_friends;
+    bool m_online = true;
+    bool m_loggedIn = false;
+
+    void queueFriendsCards();
+    void queueScores();
 };
 
 }  // namespace desktop

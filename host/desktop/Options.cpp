@@ -171,9 +171,18 @@ void declareOptions(CLI::App& app, Options& o) {
             refuse("--clock-offset", "wants a whole number of seconds, not '" + value + "'");
         o.clockOffset = offset;
     });
+    withValue(app, "--friends", "FILE",
+              "stand in for the social network: log in as the player of FILE, with its friends "
+              "(format: host/desktop/FriendsFile.h)",
+              [&o](const std::string& value) {
+        if (value.empty()) refuse("--friends", "wants a file");
+        o.friendsFile = value;
+    });
+    app.add_flag("--offline", o.offline, "the connection check fails (no social network either)");
     app.footer(
         "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
-        "window quits. Losing the window's focus sends the game to the background.");
+        "window quits. Losing the window's focus sends the game to the background.\n"
+        "Shares, invites and the leaderboard are logged (\"Host: ...\"), not sent.");
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ struct Options {
     std::string reportFile;
     /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.
     long long clockOffset = 0;
+    /// The social network's stand-in: the player's id and the friends (see FriendsFile.h).
+    std::string friendsFile;
+    /// The connection check fails (and so the social network cannot be reached either).
+    bool offline = false;
 };
 
 /// What the command line asked for. `message` is what to print when the program stops here:

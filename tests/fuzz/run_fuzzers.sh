@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(plist atlas fnt particle image store host strings level shapes map)
+  targets=(plist atlas fnt particle image store host photo strings level shapes map)
 fi
 
 build_dir=${KELVANE_FUZZ_BUILD_DIR:-build-fuzz}

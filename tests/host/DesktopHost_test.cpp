@@ -186,20 +186,23 @@ TEST_F(DesktopHostTest, SocialAdsAndVideoAnswerHonestlyAndSayWhatWasAsked) {
 
 namespace {
 
-TEST_F(DesktopHostTest, ConnectionCheckIsAnsweredNotConnectedAtTheNextDelivery) {
+TEST_F(DesktopHostTest, ConnectionCheckIsAnsweredAtTheNextDeliveryAndFailsOffline) {
     DesktopHost host("en");
     std::vector<bool> answers;
     MFacebook::sharedInstance()->setInternetStateChangedCallback([&](bool connected) {
         answers.push_back(connected);
-        if (answers.size() == 1) Host::get().checkInternetConnection();  // asking again from the answer
+        if (answers.size() == 1) {
+            static_cast<DesktopHost&>(Host::get()).setOnline(false);
+            Host::get().checkInternetConnection();  // asking again from the answer
+        }
     });
     Host::set(&host);
     host.checkInternetConnection();
     EXPECT_TRUE(answers.empty());  // never inside the call, as from a phone's host
     EXPECT_TRUE(host.deliverAnswers());
-    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(host.deliverAnswers());  // the question asked from the answer
-    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     EXPECT_FALSE(host.deliverAnswers());
     Host::set(nullptr);
     MFacebook::sharedInstance()->clearCallbacks();

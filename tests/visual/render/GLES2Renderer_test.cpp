@@ -372,6 +372,30 @@ TEST_F(GLES2RendererTest, AfterContextLossTexturesUploadAgainAndDrawingGoesOn) {
     EXPECT_NE(texture->getGLName(), 0u);
 }
 
+TEST_F(GLES2RendererTest, TextureOfDecodedPixelsDrawsThemAndAgainAfterContextLoss) {
+    // Pictures that arrive as bytes (a friend's photo) have no file to read back from.
+    Image image;
+    ASSERT_TRUE(image.initWithRGBA(2, 1, {0, 255, 0, 255, 0, 0, 255, 255}, false));
+    Texture2D* texture = Texture2D::createWithImage(image);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->getPath().empty());
+    EXPECT_EQ(Texture2D::createWithImage(Image()), nullptr);
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 64, 64), {0, 0}, {1, 1});
+    auto draw = [&] {
+        beginFrame();
+        renderer->clear(Color4F{0, 0, 0, 1});
+        renderer->drawQuads(texture, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        renderer->endFrame();
+        return context->readPixels();
+    };
+    for (int round = 0; round < 2; ++round) {
+        const Image frame = draw();
+        EXPECT_TRUE(near(pixelAt(frame, 8, 32), {0, 255, 0, 255})) << "round " << round;
+        EXPECT_TRUE(near(pixelAt(frame, 56, 32), {0, 0, 255, 255})) << "round " << round;
+        renderer->recoverFromContextLoss();
+    }
+}
+
 TEST(SdlWindowContext, OffscreenWindowGivesAGLES2ContextThatDraws) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // SDL terminates its EGL display on the way out, which unloads Mesa's driver; the headless
