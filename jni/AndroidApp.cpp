@@ -14,7 +14,9 @@
 #include "core/TouchDispatcher.h"
 #include "nodes/Scene.h"
 #include "platform/ExternalGLContext.h"
+#if KELVANE_OFFSCREEN_FALLBACK
 #include "platform/HeadlessGLContext.h"
+#endif
 #include "render/GLES2Renderer.h"
 #include "resources/FileUtils.h"
 #include "resources/UserDefault.h"
@@ -63,8 +65,10 @@ void AndroidApp::launch(int width, int height) {
         external->makeCurrent();
         m_context = std::move(external);
     } else {
+#if KELVANE_OFFSCREEN_FALLBACK
         engine::log("nativeInit: no current GL context; drawing offscreen");
         m_context = engine::HeadlessGLContext::create(width, height);
+#endif
         if (!m_context) {
             engine::log("nativeInit: no GL ES 2.0 context, the game cannot start");
             return;
