@@ -40,6 +40,8 @@ MaskSprite* MaskSprite::create(const char* frameName) {
         delete sprite;
         return nullptr;
     }
+    // Shown by name, so that what it draws can be told by name (scene dumps, tests).
+    if (frame) sprite->setDisplayFrameWithName(frameName);
     sprite->autorelease();
     sprite->initShaderProgramm();
     return sprite;

@@ -425,9 +425,19 @@ void Map::closeEndWindowAndStartPath() {
 void Map::nextButtonPressed(engine::Ref* sender) {
     if (!sender) LevelEditor::playTapSound();
     const int next = m_currentLevel + 1;  // index of the next level
+    const bool connectPrompt = SocialBar::isConnectPromptDue(getUnlockedLevelsCount());
     if (next + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
         stopLevelCompleteActions();
-        m_nextLevelPending = true;
+        if (connectPrompt)
+            showFbConnectWindow(nullptr);
+        else
+            m_nextLevelPending = true;
+        closeEndWindowAndStartPath();
+        return;
+    }
+    if (connectPrompt) {
+        stopLevelCompleteActions();
+        showFbConnectWindow(nullptr);
         closeEndWindowAndStartPath();
         return;
     }
@@ -446,6 +456,11 @@ void Map::replayButtonPressed(engine::Ref*) {
     if (m_currentLevel + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     LevelEditor::playTapSound();
     stopLevelCompleteActions();
+    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) {
+        showFbConnectWindow(nullptr);
+        closeEndWindowAndStartPath();
+        return;
+    }
     setLevelFileName(m_currentLevel + 1);
     loadLevel(m_levelOrigin.x, m_levelOrigin.y);
 }

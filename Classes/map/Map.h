@@ -140,6 +140,23 @@ public:
     static void receiveMyFBID(std::uint64_t id);
     static void receiveUserScore(const std::string& id, int score, int level);
     static void loginSuccesfull();
+    // --- The social bar and its windows (the buttons' handlers) ----------------------------------
+    /// The connect button, on the bar or in the connect window.
+    void loginFacebookPressed(engine::Ref* sender);
+    /// From the settings: logs out, empties the friends strip and brings the connect button back.
+    void logoutFacebookPressed(engine::Ref* sender);
+    /// Opens the connect window (closes it when open).
+    void showFbConnectWindow(engine::Ref* sender);
+    /// Share, leaderboard and the maker's window; `sender` is the side menu's button, ignored
+    /// while the menu still opens (the button scaled below 1).
+    void facebookPressed(engine::Ref* sender);
+    void gamecenterPressed(engine::Ref* sender);
+    void morvekPressed(engine::Ref* sender);
+    void goToMorvek(engine::Ref* sender);
+    /// `sender` is the title's index (an Integer).
+    void appPressed(engine::Ref* sender);
+    /// The close button of the connect and maker windows; `window` is the window.
+    void closeInfoWindow(engine::Ref* window);
     /// The social controls around the friends strip.
     SocialBar& getSocialBar() { return *m_socialBar; }
 

@@ -8,6 +8,8 @@
 #include "General/Host.h"
 #include "General/Localization.h"
 #include "base/Log.h"
+#include "base/Value.h"
+#include "level/LevelEditor.h"
 #include "social/FacebookController.h"
 #include "social/MFacebook.h"
 #include "social/SocialBar.h"
@@ -47,6 +49,7 @@ std::uint64_t friendID(const std::string& text, const char* what) {
 }  // namespace
 
 void Map::initFriends() {
+    getSocialBar().build();
     MFacebook* facebook = MFacebook::sharedInstance();
     facebook->setSortFBUsersCallback(&Map::sortFBUsers);
     FacebookController::create();
@@ -92,4 +95,55 @@ void Map::loginSuccesfull() {
     engine::log("Map: Login successful.");
     ObjCCalls::setFbConnectWindowShown(true);
     if (Map* map = sharedInstance()) map->getSocialBar().fadeOutConnectButton();
+}
+
+// --- The bar's buttons and windows ----------------------------------------------------------------------
+
+namespace {
+
+// The side menu's buttons grow in as it opens; a press before they are full size is too early.
+bool stillOpening(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    return button && button->getScaleX() < 1.0f;
+}
+
+}  // namespace
+
+void Map::loginFacebookPressed(engine::Ref*) { getSocialBar().loginFacebookPressed(); }
+
+void Map::logoutFacebookPressed(engine::Ref*) {
+    MFacebook::logout();
+    FacebookController::logOut();
+    FacebookController::addFBUser(0, nullptr, Localization::getString("ME").c_str(), getTotalScore(),
+                                  getUnlockedLevelsCount(), nullptr);
+    getSocialBar().fadeInConnectButton();
+    LevelEditor::playTapSound();
+}
+
+void Map::showFbConnectWindow(engine::Ref*) { getSocialBar().showFbConnectWindow(); }
+
+void Map::facebookPressed(engine::Ref* sender) {
+    if (!stillOpening(sender)) getSocialBar().share(getUnlockedLevelsCount());
+}
+
+void Map::gamecenterPressed(engine::Ref* sender) {
+    if (stillOpening(sender)) return;
+    LevelEditor::playTapSound();
+    openLeaderboard();
+}
+
+void Map::morvekPressed(engine::Ref* sender) {
+    if (!stillOpening(sender)) getSocialBar().showMakerWindow();
+}
+
+void Map::goToMorvek(engine::Ref*) { SocialBar::openMakerSite(); }
+
+void Map::appPressed(engine::Ref* sender) {
+    if (auto* index = dynamic_cast<engine::Integer*>(sender)) SocialBar::openOtherTitle(index->getValue());
+}
+
+void Map::closeInfoWindow(engine::Ref* window) {
+    if (RollMenu* path = getRollMenu()) path->enableTouch();
+    closeWindow(dynamic_cast<engine::Node*>(window));
+    LevelEditor::playTapSound();
 }

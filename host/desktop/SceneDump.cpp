@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "General/MaskSprite.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/Node.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextLabel.h"
 
 namespace desktop {
 namespace {
@@ -35,8 +37,15 @@ void dumpNode(engine::Node& node, int depth, std::string& out) {
     const auto* label = dynamic_cast<const engine::LabelBMFont*>(&node);
     if (label) {
         out += " text=" + quoted(label->getString());
+    } else if (const auto* ttf = dynamic_cast<const engine::TextLabel*>(&node)) {
+        out += " text=" + quoted(ttf->getString()) + " font=" + quoted(ttf->getFontName());
     } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
         out += " picture=" + quoted(sprite->getPictureName());
+        // A masked sprite draws its picture through a second one: both textures show.
+        if (const auto* masked = dynamic_cast<const MaskSprite*>(sprite)) {
+            const engine::Sprite* mask = masked->getBackSpriteRef();
+            out += " mask=" + quoted(mask ? mask->getPictureName() : std::string());
+        }
     }
     out += '\n';
     if (label) return;

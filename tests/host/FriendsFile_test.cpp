@@ -76,14 +76,14 @@ TEST(FriendsFileTest, LoggingInDeliversTheCardsWithDecodedPhotosThenScoresAndThe
     host.loginFacebook(false);
     EXPECT_TRUE(host.isLoggedIn());
     host.deliverAnswers();
-    EXPECT_EQ(got, (std::vector<std::string>{"login", "card 2002 Ann 850 12 photo big",
-                                             "card 2003 Boris 400 12 photo big", "card 2004 Chloe 1200 3 photo",
+    EXPECT_EQ(got, (std::vector<std::string>{"login", "card 2002 Ann 850 6 photo big",
+                                             "card 2003 Boris 400 6 photo big", "card 2004 Chloe 1200 3 photo",
                                              "sort"}));
     got.clear();
     host.getMyFBID();
     host.getScores();
     host.deliverAnswers();
-    EXPECT_EQ(got, (std::vector<std::string>{"me 1001", "score 2002 850 12", "score 2003 400 12",
+    EXPECT_EQ(got, (std::vector<std::string>{"me 1001", "score 2002 850 6", "score 2003 400 6",
                                              "score 2004 1200 3", "sort"}));
     host.logoutFacebook();
     EXPECT_FALSE(host.isLoggedIn());

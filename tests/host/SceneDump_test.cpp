@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "General/MaskSprite.h"
 #include "SceneDump.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
@@ -9,6 +10,7 @@
 #include "nodes/Layer.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextLabel.h"
 #include "resources/BMFontConfiguration.h"
 #include "resources/FileUtils.h"
 #include "resources/TextureCache.h"
@@ -43,13 +45,23 @@ TEST(SceneDumpTest, ListsEveryNodeInDrawingOrderWithWhatItShows) {
         label->setPosition(10, 20);
         layer->addChild(label, -1, 3);
         layer->addChild(Sprite::create(), 5, 101);  // same z: arrival order decides
+        // A TrueType label shows its text and font; a masked sprite both of its textures.
+        TextLabel* ttf = TextLabel::create("Level 40", "NoSuchFace", 20);
+        layer->addChild(ttf, 6, 102);
+        MaskSprite* gauge = MaskSprite::create("label.png");
+        ASSERT_NE(gauge, nullptr);
+        gauge->setBackSpriteRef(back);
+        layer->addChild(gauge, 7, 103);
 
         const std::string expected =
             "Scene tag=-1 z=0 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1\n"
             "  Layer tag=7 z=0 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1\n"
             "    LabelBMFont tag=3 z=-1 pos=(10,20) scale=(1,1) rot=0 opacity=255 visible=1 text=\"Say \\\"hi\\\"\\nnow\"\n"
             "    Sprite tag=100 z=5 pos=(320,568.5) scale=(2,0.5) rot=-90 opacity=128 visible=0 picture=\"label.png\"\n"
-            "    Sprite tag=101 z=5 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1 picture=\"\"\n";
+            "    Sprite tag=101 z=5 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1 picture=\"\"\n"
+            "    TextLabel tag=102 z=6 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1 text=\"Level 40\" font=\"NoSuchFace\"\n"
+            "    MaskSprite tag=103 z=7 pos=(0,0) scale=(1,1) rot=0 opacity=255 visible=1 picture=\"label.png\" "
+            "mask=\"label.png\"\n";
         EXPECT_EQ(desktop::dumpScene(*scene), expected);
         AutoreleasePool::shared().drain();
     }

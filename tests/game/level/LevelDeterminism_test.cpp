@@ -31,12 +31,13 @@ std::uint64_t hashBodies(const LevelEditor& level) {
 
 }  // namespace
 
-TEST_F(LevelTest, AReplayWithTheSameTapsEndsInTheSameWorld) {
-    const std::string tower = block(LB::kX3, 320, 217, LB::kRed) + block(LB::kX1, 260, 277, LB::kBlue) +
-                              block(LB::kX1, 380, 277, LB::kBlue) + block(LB::kX2, 320, 337, LB::kGreen) +
-                              block(LB::kCircle, 320, 397, LB::kMetal);
-    std::uint64_t hashes[2];
-    for (std::uint64_t& hash : hashes) {
+/// The world after a fixed tap script on a small tower (seeded game choices), as a hash.
+class DeterminismTest : public LevelTest {
+protected:
+    std::uint64_t playScript() {
+        const std::string tower = block(LB::kX3, 320, 217, LB::kRed) + block(LB::kX1, 260, 277, LB::kBlue) +
+                                  block(LB::kX1, 380, 277, LB::kBlue) + block(LB::kX2, 320, 337, LB::kGreen) +
+                                  block(LB::kCircle, 320, 397, LB::kMetal);
         GameRandom::seed(99);
         LevelEditor* level = play(tower);
         stepSeconds(0.5f);
@@ -44,9 +45,22 @@ TEST_F(LevelTest, AReplayWithTheSameTapsEndsInTheSameWorld) {
         stepSeconds(0.3f);
         tap(where(blockAt(level, 3)));
         stepSeconds(2.0f);
-        hash = hashBodies(*level);
+        return hashBodies(*level);
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
+};
+
+TEST_F(DeterminismTest, AReplayWithTheSameTapsEndsInTheSameWorld) {
+    const std::uint64_t first = playScript();
+    EXPECT_EQ(playScript(), first);
+}
+
+TEST_F(DeterminismTest, TheTapScriptEndsInThePinnedWorld) {
+    // Any change to how the level plays (physics, step, taps, materials, randomness) moves this
+    // hash; when such a change is meant, the new value is pinned here with the change. The same
+    // value holds in Debug and Release builds.
+    constexpr std::uint64_t kPinned = 0x3a1e70c55c7c8326ull;
+    const std::uint64_t hash = playScript();
+    EXPECT_EQ(hash, kPinned) << std::hex << "the world now hashes to 0x" << hash;
 }
 
 TEST_F(LevelTest, FallenMetalLeavesPlaySoTheLevelCanStillBeWon) {

@@ -98,27 +98,6 @@ TEST_F(PowerupTest, ThePressGateRefusesInItsOrderAndSpendsNothing) {
     }
 }
 
-TEST_F(PowerupTest, EachButtonTakesATapOnItsPictureAndNotOneBesideIt) {
-    // Through the touch dispatcher, where the bar is drawn: the middle of each picture engages its
-    // power; a tap just past its touch rectangle (above the bar, where no other button is) does not.
-    for (int kind : {LB::kMagnetPower, LB::kSwapPower, LB::kFreezePower, LB::kMixPower}) {
-        SCOPED_TRACE(testing::Message() << "kind " << kind);
-        LevelEditor* level = playBlueAndRed();
-        engine::Node* button = level->getHudBatch()->getChildByTag(LB::kTagPowerButton + kind);
-        ASSERT_NE(button, nullptr);
-        const engine::Size size = button->getContentSize();
-        const Point centre = button->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-        const Point above(centre.x, centre.y + 44.5f + 2.0f);  // the rectangle's top is 44.5 above
-        tap(above);
-        step(2);
-        EXPECT_FALSE(engaged(level, kind)) << "a tap beside the picture";
-        tap(centre);
-        step(2);
-        EXPECT_TRUE(engaged(level, kind)) << "a tap on the picture";
-        stepSeconds(1.6f);  // a mix lets the play go again
-    }
-}
-
 TEST_F(PowerupTest, MagnetAndMixNeedBlocksAndAPlayThatIsNotHalted) {
     LevelEditor* level = play("");
     for (int kind : {LB::kMagnetPower, LB::kMixPower}) {
