@@ -47,6 +47,18 @@ std::optional<int> CommandLine::parseOrExit(int argc, const char* const* argv) {
     return printResult(result);
 }
 
+void addLogOptions(CLI::App& app, LogSettings& settings) {
+    app.add_flag("-v,--verbose", settings.verbose, "show every log line on the console, not only warnings and errors");
+    app.add_option_function<std::string>(
+           "--log",
+           [&settings](const std::string& value) {
+               if (value.empty()) throw CLI::ValidationError("--log", "wants a file");
+               settings.file = value;
+           },
+           "write every log line to FILE")
+        ->type_name("FILE");
+}
+
 int printResult(const CommandLine::Result& result) {
     std::FILE* out = result.status == CommandLine::Result::Status::UsageError ? stderr : stdout;
     std::fputs(result.text.c_str(), out);

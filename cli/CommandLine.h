@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "LogSettings.h"
+
 namespace cli {
 
 /// The version of the game and its tools, as `--version` prints it.
@@ -52,6 +54,9 @@ private:
     std::string m_program;
     CLI::App m_app;
 };
+
+/// Declares `-v/--verbose` and `--log FILE` on `app` (see ConsoleLog for what they do).
+void addLogOptions(CLI::App& app, LogSettings& settings);
 
 /// Prints a Result the way parseOrExit does; returns its exit status.
 int printResult(const CommandLine::Result& result);

@@ -6,7 +6,7 @@ namespace engine {
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) {
-        log("Ease: the action is null");
+        log(LogLevel::Warning, "Ease: the action is null");
         return false;
     }
     initWithDuration(action->getDuration());

@@ -11,7 +11,7 @@ Vector<FiniteTimeAction*> nonNullMembers(std::initializer_list<FiniteTimeAction*
         if (action)
             members.pushBack(action);
         else
-            log("%s: member %zu is null; skipped", owner, index);
+            log(LogLevel::Warning, "%s: member %zu is null; skipped", owner, index);
         ++index;
     }
     return members;

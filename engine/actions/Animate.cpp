@@ -16,7 +16,7 @@ constexpr double kBoundarySlack = 1e-4;
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) {
-        log("Animate: the animation is null");
+        log(LogLevel::Warning, "Animate: the animation is null");
         return nullptr;
     }
     auto* action = new Animate();
@@ -46,7 +46,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shown = -1;
     m_sprite = dynamic_cast<Sprite*>(target);
-    if (!m_sprite && target) log("Animate: the node '%s' is not a sprite", target->getDescription());
+    if (!m_sprite && target) log(LogLevel::Warning, "Animate: the node '%s' is not a sprite", target->getDescription());
     SpriteFrame* original = m_sprite && m_animation->getRestoreOriginalFrame() ? m_sprite->getDisplayFrame() : nullptr;
     assignRetained(m_originalFrame, original);
 }

@@ -22,7 +22,7 @@ Animation* Animation::create(const Vector<SpriteFrame*>& frames, float delayPerF
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("Animation::addSpriteFrame: the frame is null");
+        log(LogLevel::Warning, "Animation::addSpriteFrame: the frame is null");
         return;
     }
     m_frames.pushBack(frame);

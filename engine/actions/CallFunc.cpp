@@ -14,7 +14,7 @@ CallFunc* CallFunc::make(Kind kind, Ref* object) {
 
 CallFunc* CallFunc::create(Ref* object, CallSelector selector) {
     if (!object || !selector) {
-        log("CallFunc: the object or the selector is null");
+        log(LogLevel::Warning, "CallFunc: the object or the selector is null");
         return nullptr;
     }
     CallFunc* action = make(Kind::Plain, object);
@@ -24,7 +24,7 @@ CallFunc* CallFunc::create(Ref* object, CallSelector selector) {
 
 CallFunc* CallFunc::create(Ref* object, CallNodeSelector selector) {
     if (!object || !selector) {
-        log("CallFunc: the object or the selector is null");
+        log(LogLevel::Warning, "CallFunc: the object or the selector is null");
         return nullptr;
     }
     CallFunc* action = make(Kind::Node, object);
@@ -34,7 +34,7 @@ CallFunc* CallFunc::create(Ref* object, CallNodeSelector selector) {
 
 CallFunc* CallFunc::create(Ref* object, CallNodeDataSelector selector, void* data) {
     if (!object || !selector) {
-        log("CallFunc: the object or the selector is null");
+        log(LogLevel::Warning, "CallFunc: the object or the selector is null");
         return nullptr;
     }
     CallFunc* action = make(Kind::NodeData, object);
@@ -45,7 +45,7 @@ CallFunc* CallFunc::create(Ref* object, CallNodeDataSelector selector, void* dat
 
 CallFunc* CallFunc::create(Ref* object, CallObjectSelector selector, Ref* argument) {
     if (!object || !selector) {
-        log("CallFunc: the object or the selector is null");
+        log(LogLevel::Warning, "CallFunc: the object or the selector is null");
         return nullptr;
     }
     CallFunc* action = make(Kind::Object, object);
@@ -56,7 +56,7 @@ CallFunc* CallFunc::create(Ref* object, CallObjectSelector selector, Ref* argume
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     if (!function) {
-        log("CallFunc: the function is empty");
+        log(LogLevel::Warning, "CallFunc: the function is empty");
         return nullptr;
     }
     CallFunc* action = make(Kind::Function, nullptr);

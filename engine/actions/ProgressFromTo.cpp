@@ -21,7 +21,7 @@ ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_timer = dynamic_cast<PercentageTarget*>(target);
-    if (!m_timer && target) log("Progress action: the node '%s' is not a progress timer", target->getDescription());
+    if (!m_timer && target) log(LogLevel::Warning, "Progress action: the node '%s' is not a progress timer", target->getDescription());
 }
 
 void ProgressFromTo::stop() {

@@ -8,7 +8,7 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) {
-        log("Repeat: the action is null");
+        log(LogLevel::Warning, "Repeat: the action is null");
         return nullptr;
     }
     auto* repeat = new Repeat();

@@ -8,7 +8,7 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
-        log("RepeatForever: the action is null");
+        log(LogLevel::Warning, "RepeatForever: the action is null");
         return nullptr;
     }
     auto* repeat = new RepeatForever();

@@ -43,7 +43,7 @@ Sequence* Sequence::reverse() const {
     for (auto it = m_actions.raw().rbegin(); it != m_actions.raw().rend(); ++it) {
         FiniteTimeAction* back = (*it)->reverse();
         if (!back) {
-            log("Sequence::reverse: a member cannot be reversed");
+            log(LogLevel::Warning, "Sequence::reverse: a member cannot be reversed");
             return nullptr;
         }
         reversed.pushBack(back);

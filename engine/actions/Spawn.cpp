@@ -38,7 +38,7 @@ Spawn* Spawn::reverse() const {
     for (FiniteTimeAction* action : m_actions) {
         FiniteTimeAction* back = action->reverse();
         if (!back) {
-            log("Spawn::reverse: a member cannot be reversed");
+            log(LogLevel::Warning, "Spawn::reverse: a member cannot be reversed");
             return nullptr;
         }
         // Played backwards, a member that ended early must start late.

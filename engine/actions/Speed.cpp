@@ -8,7 +8,7 @@ namespace engine {
 
 Speed* Speed::create(Action* action, float speed) {
     if (!action) {
-        log("Speed: the action is null");
+        log(LogLevel::Warning, "Speed: the action is null");
         return nullptr;
     }
     auto* wrapper = new Speed();

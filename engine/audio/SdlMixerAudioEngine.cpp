@@ -66,7 +66,7 @@ struct SdlMixerAudioEngine::Mixer {
         if (it != sounds.end()) return it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
-            log("Audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
+            log(LogLevel::Warning, "Audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
             return nullptr;
         }
         sounds.emplace(path, chunk);
@@ -80,7 +80,7 @@ struct SdlMixerAudioEngine::Mixer {
         const int steps = static_cast<int>(std::lround(pitch * kPitchSteps));
         if (!base || steps == kPitchSteps) return base;
         if (format != AUDIO_S16SYS || outputChannels <= 0) {
-            if (!pitchFormatLogged) log("Audio: the sound device is not 16-bit; effects play at their own pitch");
+            if (!pitchFormatLogged) log(LogLevel::Warning, "Audio: the sound device is not 16-bit; effects play at their own pitch");
             pitchFormatLogged = true;
             return base;
         }
@@ -109,7 +109,7 @@ struct SdlMixerAudioEngine::Mixer {
         out.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.samples.data()),
                                       static_cast<Uint32>(out.samples.size() * sizeof(Sint16)));
         if (!out.chunk) {
-            log("Audio: cannot make a pitched copy of %s (%s)", path.c_str(), Mix_GetError());
+            log(LogLevel::Warning, "Audio: cannot make a pitched copy of %s (%s)", path.c_str(), Mix_GetError());
             pitched.erase(key);
             return base;
         }
@@ -121,7 +121,7 @@ struct SdlMixerAudioEngine::Mixer {
         if (it != tracks.end()) return it->second;
         Mix_Music* music = Mix_LoadMUS(path.c_str());
         if (!music) {
-            log("Audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
+            log(LogLevel::Warning, "Audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
             return nullptr;
         }
         tracks.emplace(path, music);
@@ -163,12 +163,12 @@ struct SdlMixerAudioEngine::Mixer {
 
 std::unique_ptr<AudioEngine> SdlMixerAudioEngine::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("Audio: cannot open the sound device (%s); playing silently", SDL_GetError());
+        log(LogLevel::Error, "Audio: cannot open the sound device (%s); playing silently", SDL_GetError());
         return std::make_unique<SilentAudioEngine>();
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log("Audio: no Ogg Vorbis decoder (%s)", Mix_GetError());
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log(LogLevel::Warning, "Audio: no Ogg Vorbis decoder (%s)", Mix_GetError());
     if (Mix_OpenAudio(kOutputFrequency, AUDIO_S16SYS, kOutputChannels, kOutputChunkFrames) != 0) {
-        log("Audio: cannot open the sound device (%s); playing silently", Mix_GetError());
+        log(LogLevel::Error, "Audio: cannot open the sound device (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<SilentAudioEngine>();
@@ -194,7 +194,7 @@ bool SdlMixerAudioEngine::playBackgroundMusic(const std::string& file, bool loop
     Mix_Music* music = path.empty() ? nullptr : m_mixer->track(path);
     if (!music) return false;
     if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
-        log("Audio: cannot play %s (%s)", file.c_str(), Mix_GetError());
+        log(LogLevel::Warning, "Audio: cannot play %s (%s)", file.c_str(), Mix_GetError());
         return false;
     }
     Mix_VolumeMusic(mixerVolume(m_musicVolume));
@@ -224,7 +224,7 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& file, bool loop, flo
     if (!chunk) return 0;
     const int channel = m_mixer->freeChannel();
     if (channel < 0) {
-        log("Audio: no free channel for %s", file.c_str());
+        log(LogLevel::Warning, "Audio: no free channel for %s", file.c_str());
         return 0;
     }
     // Volume and panning go on before the sound starts, so no buffer is mixed with the settings
@@ -241,7 +241,7 @@ unsigned SdlMixerAudioEngine::playEffect(const std::string& file, bool loop, flo
     const float right = side < 0.0f ? 1.0f + side : 1.0f;
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * left)), static_cast<Uint8>(std::lround(255 * right)));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        log("Audio: cannot play %s (%s)", file.c_str(), Mix_GetError());
+        log(LogLevel::Warning, "Audio: cannot play %s (%s)", file.c_str(), Mix_GetError());
         return 0;
     }
     slot.id = nextEffectId();

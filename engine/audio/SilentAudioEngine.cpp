@@ -36,7 +36,7 @@ unsigned SilentAudioEngine::playEffect(const std::string& file, bool loop, float
     if (m_effects.size() >= static_cast<std::size_t>(kMaxEffects)) {
         auto oldestOneShot = std::find_if(m_effects.begin(), m_effects.end(), [](const Effect& e) { return !e.loop; });
         if (oldestOneShot == m_effects.end()) {
-            log("Audio: no free channel for %s", file.c_str());
+            log(LogLevel::Warning, "Audio: no free channel for %s", file.c_str());
             return 0;
         }
         m_effects.erase(oldestOneShot);

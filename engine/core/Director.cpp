@@ -40,11 +40,11 @@ Point Director::convertToGL(const Point& viewPixels) const {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        log("Director::runWithScene: scene is null");
+        log(LogLevel::Warning, "Director::runWithScene: scene is null");
         return;
     }
     if (m_runningScene) {
-        log("Director::runWithScene: a scene is already running; use replaceScene");
+        log(LogLevel::Warning, "Director::runWithScene: a scene is already running; use replaceScene");
         return;
     }
     m_ended = false;
@@ -56,7 +56,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        log("Director::replaceScene: scene is null");
+        log(LogLevel::Warning, "Director::replaceScene: scene is null");
         return;
     }
     if (!m_runningScene) {

@@ -99,7 +99,7 @@ void TouchDispatcher::handleTouchesCancel(const GLView& v, const std::vector<int
 
 void TouchDispatcher::dispatch(Phase phase, const std::vector<int>& ids, const std::vector<Point>& points) {
     if (ids.size() != points.size()) {
-        log("TouchDispatcher: %zu touch ids but %zu locations; event dropped", ids.size(), points.size());
+        log(LogLevel::Warning, "TouchDispatcher: %zu touch ids but %zu locations; event dropped", ids.size(), points.size());
         return;
     }
     // Gather the event's touches: new ones on began, known ones otherwise (unknown ids are

@@ -157,7 +157,7 @@ Sprite* LabelBMFont::letterSprite(std::size_t index) {
 
 void LabelBMFont::noteMissing(std::uint32_t code) {
     if (!fontsReportedMissing().insert(m_fntFile).second) return;
-    log("LabelBMFont: font %s cannot show U+%04X; characters it lacks are skipped", m_fntFile.c_str(),
+    log(LogLevel::Warning, "LabelBMFont: font %s cannot show U+%04X; characters it lacks are skipped", m_fntFile.c_str(),
         unsigned(code));
 }
 

@@ -40,15 +40,15 @@ Node::~Node() {
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
-        log("Node::addChild: child is null");
+        log(LogLevel::Warning, "Node::addChild: child is null");
         return;
     }
     if (child->m_parent) {
-        log("Node::addChild: child already has a parent");
+        log(LogLevel::Warning, "Node::addChild: child already has a parent");
         return;
     }
     if (child == this) {
-        log("Node::addChild: a node cannot be its own child");
+        log(LogLevel::Warning, "Node::addChild: a node cannot be its own child");
         return;
     }
     insertChild(child, zOrder);
@@ -94,7 +94,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag)) {
         removeChild(child, cleanup);
     } else {
-        log("Node::removeChildByTag: no child with tag %d", tag);
+        log(LogLevel::Warning, "Node::removeChildByTag: no child with tag %d", tag);
     }
 }
 
@@ -321,7 +321,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) {
-        log("Node::runAction: action is null");
+        log(LogLevel::Warning, "Node::runAction: action is null");
         return nullptr;
     }
     m_actionManager->addAction(action, this, m_paused);

@@ -18,7 +18,7 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, unsig
 
 ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
     if (!texture) {
-        log("ParticleBatchNode: no texture given");
+        log(LogLevel::Warning, "ParticleBatchNode: no texture given");
         return nullptr;
     }
     auto* batch = new ParticleBatchNode();
@@ -52,15 +52,15 @@ std::vector<ParticleSystemQuad*> ParticleBatchNode::emitters() const {
 void ParticleBatchNode::addChild(Node* child, int zOrder, int tag) {
     auto* emitter = dynamic_cast<ParticleSystemQuad*>(child);
     if (!emitter) {
-        log("ParticleBatchNode: only quad particle systems can be added");
+        log(LogLevel::Warning, "ParticleBatchNode: only quad particle systems can be added");
         return;
     }
     if (emitter->getTexture() && emitter->getTexture() != m_texture) {
-        log("ParticleBatchNode: the emitter's texture is not the batch's (%s)", m_texture->getPath().c_str());
+        log(LogLevel::Warning, "ParticleBatchNode: the emitter's texture is not the batch's (%s)", m_texture->getPath().c_str());
         return;
     }
     if (emitter->getParent()) {
-        log("ParticleBatchNode: the emitter already has a parent");
+        log(LogLevel::Warning, "ParticleBatchNode: the emitter already has a parent");
         return;
     }
     Node::addChild(child, zOrder, tag);

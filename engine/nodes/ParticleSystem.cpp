@@ -70,7 +70,7 @@ bool ParticleSystem::initWithDescription(const ParticleDescription& description,
 bool ParticleSystem::initWithTotalParticles(int count) {
     if (!Node::init()) return false;
     const int wanted = std::max(0, std::min(count, ParticleDescription::kMaxParticles));
-    if (wanted != count) log("Particle system: %d particles asked, %d used", count, wanted);
+    if (wanted != count) log(LogLevel::Warning, "Particle system: %d particles asked, %d used", count, wanted);
     m_settings = ParticleDescription();
     m_settings.duration = ParticleDescription::kDurationInfinity;
     m_settings.maxParticles = wanted;
@@ -94,9 +94,9 @@ bool ParticleSystem::allocateParticles(unsigned count) {
 
 void ParticleSystem::setTotalParticles(int count) {
     const int wanted = std::max(0, std::min(count, ParticleDescription::kMaxParticles));
-    if (wanted != count) log("Particle system: %d particles asked, %d used", count, wanted);
+    if (wanted != count) log(LogLevel::Warning, "Particle system: %d particles asked, %d used", count, wanted);
     if (unsigned(wanted) > m_allocated && !allocateParticles(unsigned(wanted))) {
-        log("Particle system: out of memory");
+        log(LogLevel::Warning, "Particle system: out of memory");
         return;
     }
     m_totalParticles = unsigned(wanted);

@@ -12,7 +12,6 @@
 #include "render/GLProgram.h"
 #include "render/Renderer.h"
 #include "resources/Image.h"
-#include "resources/ImageInfo.h"
 #include "resources/SpriteFrame.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
@@ -24,7 +23,7 @@ std::uint8_t toByte(float channel) { return std::uint8_t(std::lround(std::min(1.
 
 void checkGLError(const char* function, int line) {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-        log("OpenGL error 0x%04X in %s %s %d", unsigned(error), "engine/nodes/ParticleSystemQuad.cpp", function, line);
+        log(LogLevel::Error, "OpenGL error 0x%04X in %s %s %d", unsigned(error), "engine/nodes/ParticleSystemQuad.cpp", function, line);
 }
 
 template <typename Init>
@@ -70,15 +69,15 @@ bool ParticleSystemQuad::initWithDescription(const ParticleDescription& descript
     if (!description.textureImageName.empty()) {
         texture = TextureCache::getInstance().addImage(description.textureImageName);
     } else if (!description.textureImageBytes.empty()) {
-        const ImageInfo::Result info = ImageInfo::readData(description.textureImageBytes.data(),
-                                                           description.textureImageBytes.size(), name);
-        if (info.ok) {
-            texture = Texture2D::create("", info.width, info.height);
+        int width = 0, height = 0;
+        if (Image::readSize(description.textureImageBytes.data(), description.textureImageBytes.size(), name, &width,
+                            &height)) {
+            texture = Texture2D::create("", width, height);
             m_embeddedImage = description.textureImageBytes;
             m_embeddedImageName = name;
         }
     } else {
-        log("Particle description %s: no texture file and no embedded image; nothing is drawn", name.c_str());
+        log(LogLevel::Warning, "Particle description %s: no texture file and no embedded image; nothing is drawn", name.c_str());
     }
     if (texture) setTexture(texture);
     return true;
@@ -123,7 +122,7 @@ void ParticleSystemQuad::setTotalParticles(int count) {
 
 void ParticleSystemQuad::setTexture(Texture2D* texture) {
     if (!texture) {
-        log("Particle system: no texture given");
+        log(LogLevel::Warning, "Particle system: no texture given");
         return;
     }
     setTextureWithRect(texture, Rect(Point(), texture->getContentSize()));
@@ -132,7 +131,7 @@ void ParticleSystemQuad::setTexture(Texture2D* texture) {
 void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
     if (!texture) return;
     if (m_batchNode && texture != m_texture) {
-        log("Particle system: a batched emitter keeps its batch's texture");
+        log(LogLevel::Warning, "Particle system: a batched emitter keeps its batch's texture");
         return;
     }
     if (texture != m_texture) {
@@ -151,7 +150,7 @@ void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) return;
     if (frame->getOffset() != Point()) {
-        log("Particle system: frames shown on particles must not be trimmed; frame ignored");
+        log(LogLevel::Warning, "Particle system: frames shown on particles must not be trimmed; frame ignored");
         return;
     }
     // Only the texture changes hands: subclasses pick the frame's rectangle per particle.

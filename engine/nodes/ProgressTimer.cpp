@@ -47,7 +47,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
     if (!Node::init()) return false;
     if (!sprite) {
-        log("ProgressTimer: no sprite to show");
+        log(LogLevel::Warning, "ProgressTimer: no sprite to show");
         return false;
     }
     assignRetained(m_sprite, sprite);

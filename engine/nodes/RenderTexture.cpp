@@ -20,7 +20,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 bool RenderTexture::initWithSize(int width, int height) {
     if (!Node::init()) return false;
     if (width <= 0 || height <= 0) {
-        log("RenderTexture: size %d x %d refused", width, height);
+        log(LogLevel::Warning, "RenderTexture: size %d x %d refused", width, height);
         return false;
     }
     assignRetained(m_texture, Texture2D::create(std::string(), width, height));
@@ -52,7 +52,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::begin() {
-    if (m_sessionOpen) log("RenderTexture: begin while a session is open; the open one is closed");
+    if (m_sessionOpen) log(LogLevel::Warning, "RenderTexture: begin while a session is open; the open one is closed");
     m_sessions.emplace_back();
     m_sessionOpen = true;
 }
@@ -60,7 +60,7 @@ void RenderTexture::begin() {
 void RenderTexture::visitNode(Node* node) {
     if (!node) return;
     if (!m_sessionOpen) {
-        log("RenderTexture: a node was drawn outside begin/end; ignored");
+        log(LogLevel::Warning, "RenderTexture: a node was drawn outside begin/end; ignored");
         return;
     }
     node->retain();
@@ -68,7 +68,7 @@ void RenderTexture::visitNode(Node* node) {
 }
 
 void RenderTexture::end() {
-    if (!m_sessionOpen) log("RenderTexture: end without begin");
+    if (!m_sessionOpen) log(LogLevel::Warning, "RenderTexture: end without begin");
     m_sessionOpen = false;
 }
 

@@ -46,7 +46,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("Sprite: no sprite frame given");
+        log(LogLevel::Warning, "Sprite: no sprite frame given");
         return nullptr;
     }
     return make(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
@@ -54,7 +54,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     if (!texture) {
-        log("Sprite: no texture given");
+        log(LogLevel::Warning, "Sprite: no texture given");
         return nullptr;
     }
     const Rect whole(Point(0, 0), texture->getContentSize());
@@ -87,7 +87,7 @@ Sprite::~Sprite() {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (m_batchNode && texture != m_texture) {
-        log("Sprite: a batched sprite must keep its batch's texture");
+        log(LogLevel::Warning, "Sprite: a batched sprite must keep its batch's texture");
         return;
     }
     assignRetained(m_texture, texture);
@@ -101,12 +101,12 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("Sprite: no sprite frame given");
+        log(LogLevel::Warning, "Sprite: no sprite frame given");
         return;
     }
     if (frame->getTexture() != m_texture) {
         if (m_batchNode) {
-            log("Sprite: frame is not in the batch's texture; frame not shown");
+            log(LogLevel::Warning, "Sprite: frame is not in the batch's texture; frame not shown");
             return;
         }
         assignRetained(m_texture, frame->getTexture());
@@ -168,7 +168,7 @@ void Sprite::addChild(Node* child, int zOrder, int tag) {
     if (m_batchNode) {
         auto* sprite = dynamic_cast<Sprite*>(child);
         if (!sprite || sprite->getTexture() != m_texture) {
-            log("Sprite: children of a batched sprite must be sprites of the batch's texture");
+            log(LogLevel::Warning, "Sprite: children of a batched sprite must be sprites of the batch's texture");
             return;
         }
         sprite->setBatchNode(m_batchNode);

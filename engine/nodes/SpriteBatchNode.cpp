@@ -33,7 +33,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, unsigned 
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
     if (!texture) {
-        log("SpriteBatchNode: no texture given");
+        log(LogLevel::Warning, "SpriteBatchNode: no texture given");
         return nullptr;
     }
     auto* batch = new SpriteBatchNode();
@@ -60,7 +60,7 @@ SpriteBatchNode::~SpriteBatchNode() {
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     if (!child) return;
     if (!sharesTexture(child, m_texture)) {
-        log("SpriteBatchNode: only sprites of the batch's texture (%s) can be added",
+        log(LogLevel::Warning, "SpriteBatchNode: only sprites of the batch's texture (%s) can be added",
             m_texture ? m_texture->getPath().c_str() : "none");
         return;
     }

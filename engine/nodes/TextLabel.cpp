@@ -36,7 +36,7 @@ public:
     FT_Face find(const std::string& fontName) {
         const std::string path = resolve(fontName);
         if (path.empty()) {
-            if (m_reported.insert(fontName).second) log("TextLabel: font %s not found", fontName.c_str());
+            if (m_reported.insert(fontName).second) log(LogLevel::Warning, "TextLabel: font %s not found", fontName.c_str());
             return nullptr;
         }
         auto known = m_faces.find(path);
@@ -48,7 +48,7 @@ public:
     /// Says once per face that it lacks characters.
     void reportMissing(FT_Face face, const std::string& fontName, std::uint32_t code) {
         if (m_facesMissingGlyphs.insert(face).second)
-            log("TextLabel: font %s cannot show U+%04X; characters it lacks are skipped", fontName.c_str(),
+            log(LogLevel::Warning, "TextLabel: font %s cannot show U+%04X; characters it lacks are skipped", fontName.c_str(),
                 unsigned(code));
     }
 
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<Face> open(const std::string& path, const std::string& fontName) {
         if (!m_library && FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
-            log("TextLabel: FreeType could not start; font %s not loaded", fontName.c_str());
+            log(LogLevel::Warning, "TextLabel: FreeType could not start; font %s not loaded", fontName.c_str());
             return nullptr;
         }
         auto face = std::make_unique<Face>();
@@ -98,7 +98,7 @@ private:
                                                                         FT_Long(face->bytes.size()), 0, &face->face);
         if (error != 0 || !face->face) {
             face->face = nullptr;
-            log("TextLabel: font %s (%s) is not a readable font file", fontName.c_str(), path.c_str());
+            log(LogLevel::Warning, "TextLabel: font %s (%s) is not a readable font file", fontName.c_str(), path.c_str());
             return nullptr;
         }
         return face;
@@ -317,7 +317,7 @@ void TextLabel::render() {
     int width = maxWidth > 0 ? maxWidth : textWidth;
     int height = m_dimensions.height > 0 ? int(std::ceil(m_dimensions.height)) : textHeight;
     if (width > kMaxTextureSide || height > kMaxTextureSide) {
-        log("TextLabel: text of %d x %d pixels is cut to %d x %d", width, height, std::min(width, kMaxTextureSide),
+        log(LogLevel::Warning, "TextLabel: text of %d x %d pixels is cut to %d x %d", width, height, std::min(width, kMaxTextureSide),
             std::min(height, kMaxTextureSide));
         width = std::min(width, kMaxTextureSide);
         height = std::min(height, kMaxTextureSide);

@@ -9,7 +9,7 @@ namespace engine {
 bool TransitionScene::initWithDuration(float seconds, Scene* scene) {
     if (!Scene::init()) return false;
     if (!scene) {
-        log("Transition: incoming scene is null");
+        log(LogLevel::Warning, "Transition: incoming scene is null");
         return false;
     }
     m_duration = seconds;
@@ -20,7 +20,7 @@ bool TransitionScene::initWithDuration(float seconds, Scene* scene) {
         running = Scene::create();
     }
     if (running == scene) {
-        log("Transition: incoming scene is already running");
+        log(LogLevel::Warning, "Transition: incoming scene is already running");
         return false;
     }
     assignRetained(m_outScene, running);

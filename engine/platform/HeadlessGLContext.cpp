@@ -19,12 +19,12 @@ EGLDisplay acquireDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
-        log("Headless GL: EGL has no eglGetPlatformDisplayEXT");
+        log(LogLevel::Warning, "Headless GL: EGL has no eglGetPlatformDisplayEXT");
         return EGL_NO_DISPLAY;
     }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
-        log("Headless GL: no surfaceless EGL display (error 0x%04X)", unsigned(eglGetError()));
+        log(LogLevel::Error, "Headless GL: no surfaceless EGL display (error 0x%04X)", unsigned(eglGetError()));
         return EGL_NO_DISPLAY;
     }
     g_display = display;
@@ -35,7 +35,7 @@ EGLDisplay acquireDisplay() {
 
 std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height) {
     if (width <= 0 || height <= 0) {
-        log("Headless GL: frame of %d x %d pixels refused", width, height);
+        log(LogLevel::Warning, "Headless GL: frame of %d x %d pixels refused", width, height);
         return nullptr;
     }
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext(width, height));
@@ -48,7 +48,7 @@ bool HeadlessGLContext::init() {
     if (display == EGL_NO_DISPLAY) return false;
     m_display = display;
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        log("Headless GL: EGL cannot bind the GL ES API");
+        log(LogLevel::Error, "Headless GL: EGL cannot bind the GL ES API");
         return false;
     }
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
@@ -57,13 +57,13 @@ bool HeadlessGLContext::init() {
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1) {
-        log("Headless GL: no RGBA8 GL ES 2 config");
+        log(LogLevel::Error, "Headless GL: no RGBA8 GL ES 2 config");
         return false;
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        log("Headless GL: cannot create a GL ES 2 context (error 0x%04X)", unsigned(eglGetError()));
+        log(LogLevel::Error, "Headless GL: cannot create a GL ES 2 context (error 0x%04X)", unsigned(eglGetError()));
         return false;
     }
     m_context = context;
@@ -81,7 +81,7 @@ bool HeadlessGLContext::init() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("Headless GL: the %d x %d frame buffer is incomplete", m_width, m_height);
+        log(LogLevel::Warning, "Headless GL: the %d x %d frame buffer is incomplete", m_width, m_height);
         return false;
     }
     glViewport(0, 0, m_width, m_height);
@@ -102,7 +102,7 @@ HeadlessGLContext::~HeadlessGLContext() {
 bool HeadlessGLContext::makeCurrent() {
     // Surfaceless: no draw or read surface, everything goes through our framebuffer object.
     if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
-        log("Headless GL: cannot make the context current (error 0x%04X)", unsigned(eglGetError()));
+        log(LogLevel::Error, "Headless GL: cannot make the context current (error 0x%04X)", unsigned(eglGetError()));
         return false;
     }
     markCurrent();

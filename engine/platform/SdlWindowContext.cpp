@@ -25,12 +25,12 @@ void fitToUsableArea(int* width, int* height) {
 std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const char* title, int width, int height,
                                                            bool fitToDisplay) {
     if (width <= 0 || height <= 0) {
-        log("Window: size %d x %d refused", width, height);
+        log(LogLevel::Warning, "Window: size %d x %d refused", width, height);
         return nullptr;
     }
     std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("Window: SDL video did not start: %s", SDL_GetError());
+        log(LogLevel::Error, "Window: SDL video did not start: %s", SDL_GetError());
         return nullptr;
     }
     context->m_videoInitialised = true;
@@ -44,18 +44,18 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const char* title, in
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (fitToDisplay) fitToUsableArea(&width, &height);
     context->m_window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!context->m_window) {
-        log("Window: cannot open a %d x %d GL window: %s", width, height, SDL_GetError());
+        log(LogLevel::Error, "Window: cannot open a %d x %d GL window: %s", width, height, SDL_GetError());
         return nullptr;
     }
     context->m_context = SDL_GL_CreateContext(context->m_window);
     if (!context->m_context) {
-        log("Window: no GL ES 2.0 context: %s", SDL_GetError());
+        log(LogLevel::Error, "Window: no GL ES 2.0 context: %s", SDL_GetError());
         return nullptr;
     }
     if (!context->makeCurrent()) return nullptr;
-    if (SDL_GL_SetSwapInterval(1) != 0) log("Window: vsync unavailable: %s", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(1) != 0) log(LogLevel::Warning, "Window: vsync unavailable: %s", SDL_GetError());
     return context;
 }
 
@@ -70,7 +70,7 @@ SdlWindowContext::~SdlWindowContext() {
 
 bool SdlWindowContext::makeCurrent() {
     if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
-        log("Window: cannot make the GL context current: %s", SDL_GetError());
+        log(LogLevel::Error, "Window: cannot make the GL context current: %s", SDL_GetError());
         return false;
     }
     markCurrent();
@@ -78,6 +78,21 @@ bool SdlWindowContext::makeCurrent() {
 }
 
 void SdlWindowContext::present() { SDL_GL_SwapWindow(m_window); }
+
+bool SdlWindowContext::setIcon(const Image& icon) {
+    if (icon.isEmpty()) return false;
+    // SDL reads the pixels as they lie in memory: R, G, B, A bytes.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.getData().data()), icon.getWidth(), icon.getHeight(), 32, icon.getWidth() * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log(LogLevel::Warning, "Window: cannot use the icon: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
 
 int SdlWindowContext::getFrameWidth() const {
     int width = 0, height = 0;

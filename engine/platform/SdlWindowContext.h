@@ -8,7 +8,8 @@ struct SDL_Window;
 
 namespace engine {
 
-/// A desktop window with a GL ES 2.0 context (SDL2), vsync on. Works on X11/Wayland and, with
+/// A desktop window with a GL ES 2.0 context (SDL2), vsync on, resizable (the host decides how
+/// the picture fits the window). Works on X11/Wayland and, with
 /// SDL_VIDEODRIVER=offscreen, with no display at all. The host polls SDL's events itself.
 class SdlWindowContext : public GLContext {
 public:
@@ -24,6 +25,9 @@ public:
     /// The drawable size in pixels (differs from the window size on high-density screens).
     int getFrameWidth() const override;
     int getFrameHeight() const override;
+
+    /// Shows `icon` (RGBA pixels) as the window's icon; false (one log line) when SDL cannot.
+    bool setIcon(const Image& icon);
 
     /// The SDL window, for the host's event handling and title. Owned by this context.
     SDL_Window* getWindow() const { return m_window; }

@@ -24,7 +24,7 @@ GLES2Renderer* GLES2Renderer::getActive() { return g_active; }
 GLES2Renderer::GLES2Renderer() {
     GLContext* context = GLContext::current();
     if (!context) {
-        log("GLES2Renderer: no current GL context; nothing will be drawn");
+        log(LogLevel::Error, "GLES2Renderer: no current GL context; nothing will be drawn");
         return;
     }
     m_contextSerial = context->getSerial();
@@ -124,7 +124,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     if (texture->getPath().empty()) {
         if (texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0 ||
             texture->getPixelsWide() > m_maxTextureSize || texture->getPixelsHigh() > m_maxTextureSize) {
-            log("Texture of %d x %d pixels cannot be made", texture->getPixelsWide(), texture->getPixelsHigh());
+            log(LogLevel::Warning, "Texture of %d x %d pixels cannot be made", texture->getPixelsWide(), texture->getPixelsHigh());
             texture->setBroken(true);
             return false;
         }
@@ -140,7 +140,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
         return false;
     }
     if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) {
-        log("Texture %s: %d x %d pixels is more than this GPU's %d", texture->getPath().c_str(), image.getWidth(),
+        log(LogLevel::Warning, "Texture %s: %d x %d pixels is more than this GPU's %d", texture->getPath().c_str(), image.getWidth(),
             image.getHeight(), m_maxTextureSize);
         texture->setBroken(true);
         return false;
@@ -153,7 +153,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
 void GLES2Renderer::updateTexture(Texture2D* texture, const Image& image) {
     if (!texture || image.isEmpty() || !hasContext()) return;
     if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) {
-        log("Texture update of %d x %d pixels is more than this GPU's %d", image.getWidth(), image.getHeight(),
+        log(LogLevel::Warning, "Texture update of %d x %d pixels is more than this GPU's %d", image.getWidth(), image.getHeight(),
             m_maxTextureSize);
         return;
     }
@@ -235,7 +235,7 @@ unsigned GLES2Renderer::framebufferFor(Texture2D* target) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->getGLName(), 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("Render target of %d x %d pixels is not usable by this GPU", target->getPixelsWide(),
+        log(LogLevel::Warning, "Render target of %d x %d pixels is not usable by this GPU", target->getPixelsWide(),
             target->getPixelsHigh());
         glDeleteFramebuffers(1, &framebuffer);
         target->setBroken(true);

@@ -68,7 +68,7 @@ bool GLProgram::initWithSources(const std::string& name, const std::string& vert
     GLContext* context = GLContext::current();
     if (!context) return false;
     if (m_program && ownsLiveNames()) {
-        log("Shader program %s: already initialised", m_name.c_str());
+        log(LogLevel::Warning, "Shader program %s: already initialised", m_name.c_str());
         return false;
     }
     m_contextSerial = context->getSerial();
@@ -94,7 +94,7 @@ bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::stri
     const std::string vertexSource = files.getStringFromFile(vertexPath);
     const std::string fragmentSource = files.getStringFromFile(fragmentPath);
     if (vertexSource.empty() || fragmentSource.empty()) {
-        log("Shader program %s: empty shader source", name.c_str());
+        log(LogLevel::Warning, "Shader program %s: empty shader source", name.c_str());
         return false;
     }
     return initWithSources(name, vertexSource, fragmentSource);
@@ -108,7 +108,7 @@ bool GLProgram::compile(unsigned* shader, unsigned type, const std::string& sour
     GLint status = GL_FALSE;
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE) return true;
-    log("Shader program %s: %s shader does not compile: %s", m_name.c_str(),
+    log(LogLevel::Warning, "Shader program %s: %s shader does not compile: %s", m_name.c_str(),
         type == GL_VERTEX_SHADER ? "vertex" : "fragment", infoLog(*shader, false).c_str());
     return false;
 }
@@ -137,7 +137,7 @@ bool GLProgram::link() {
     GLint status = GL_FALSE;
     glGetProgramiv(m_program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        log("Shader program %s: does not link: %s", m_name.c_str(), infoLog(m_program, true).c_str());
+        log(LogLevel::Warning, "Shader program %s: does not link: %s", m_name.c_str(), infoLog(m_program, true).c_str());
         return false;
     }
     m_linked = true;

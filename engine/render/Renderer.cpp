@@ -22,7 +22,7 @@ Mat4 projectionFor(const Size& space) {
 void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize) {
     flush();
     if (!m_savedTargets.empty()) {
-        log("Renderer: %zu render target(s) still pushed at the start of a frame; dropped",
+        log(LogLevel::Warning, "Renderer: %zu render target(s) still pushed at the start of a frame; dropped",
             m_savedTargets.size());
         m_savedTargets.clear();
     }
@@ -79,7 +79,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, st
     indexCount -= indexCount % 3;
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > QuadBatcher::kMaxVertices) {
-        log("Renderer: %zu vertices in one triangle list is more than 16-bit indices reach; not drawn", vertexCount);
+        log(LogLevel::Warning, "Renderer: %zu vertices in one triangle list is more than 16-bit indices reach; not drawn", vertexCount);
         return;
     }
     if (texture && !prepareTexture(texture)) return;

@@ -127,16 +127,16 @@ BMFontConfiguration* BMFontConfiguration::createWithText(const std::string& text
 
 bool BMFontConfiguration::parse(const std::string& text, const std::string& fntName) {
     if (text.empty()) {
-        log("Cannot read font %s: file is empty", fntName.c_str());
+        log(LogLevel::Warning, "Cannot read font %s: file is empty", fntName.c_str());
         return false;
     }
     if (text.compare(0, 3, "BMF") == 0) {
-        log("Cannot read font %s: binary font files are not supported", fntName.c_str());
+        log(LogLevel::Warning, "Cannot read font %s: binary font files are not supported", fntName.c_str());
         return false;
     }
     std::size_t firstVisible = text.find_first_not_of(" \t\r\n\xef\xbb\xbf");
     if (firstVisible != std::string::npos && text[firstVisible] == '<') {
-        log("Cannot read font %s: XML font files are not supported", fntName.c_str());
+        log(LogLevel::Warning, "Cannot read font %s: XML font files are not supported", fntName.c_str());
         return false;
     }
 
@@ -204,10 +204,10 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fntN
     }
 
     if (!sawCommon && m_chars.empty()) {
-        log("Cannot read font %s: no common line and no glyphs", fntName.c_str());
+        log(LogLevel::Warning, "Cannot read font %s: no common line and no glyphs", fntName.c_str());
         return false;
     }
-    if (badLines > 0) log("Font %s: skipped %d bad lines", fntName.c_str(), badLines);
+    if (badLines > 0) log(LogLevel::Warning, "Font %s: skipped %d bad lines", fntName.c_str(), badLines);
     return true;
 }
 

@@ -9,10 +9,25 @@
 namespace engine {
 namespace {
 
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+class LocalFiles : public FileSource {
+public:
+    bool isFile(const std::string& path) const override {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    bool read(const std::string& path, std::vector<unsigned char>* data) const override {
+        data->clear();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return false;
+        unsigned char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data->insert(data->end(), chunk, chunk + got);
+        const bool ok = !std::ferror(file);
+        std::fclose(file);
+        return ok;
+    }
+};
 
 // The game names files plainly ("Level_001.xml", "kv4_blocks.plist"); a name with a ".." part
 // would reach outside the resource folders, so it is never looked up.
@@ -34,39 +49,36 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
+FileUtils::FileUtils() : m_source(std::make_unique<LocalFiles>()) {}
+
+void FileUtils::setFileSource(std::unique_ptr<FileSource> source) {
+    m_source = source ? std::move(source) : std::make_unique<LocalFiles>();
+}
+
 void FileUtils::setSearchRoots(std::vector<std::string> roots) { m_roots = std::move(roots); }
 
 std::string FileUtils::findFullPath(const std::string& name) const {
     if (name.empty() || climbsOut(name)) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (name.front() == '/') return m_source->isFile(name) ? name : std::string();
     for (const std::string& root : m_roots) {
         std::string candidate = root.empty() || root.back() == '/' ? root + name : root + "/" + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (m_source->isFile(candidate)) return candidate;
     }
     return {};
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::string path = findFullPath(name);
-    if (path.empty()) log("File not found: %s", name.c_str());
+    if (path.empty()) log(LogLevel::Warning, "File not found: %s", name.c_str());
     return path;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& fullPath) const {
     std::vector<unsigned char> data;
-    std::FILE* file = fullPath.empty() ? nullptr : std::fopen(fullPath.c_str(), "rb");
-    if (!file) {
-        log("Cannot open file: %s", fullPath.c_str());
-        return data;
-    }
-    unsigned char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-    if (std::ferror(file)) {
-        log("Cannot read file: %s", fullPath.c_str());
+    if (fullPath.empty() || !m_source->read(fullPath, &data)) {
+        log(LogLevel::Warning, "Cannot read file: %s", fullPath.c_str());
         data.clear();
     }
-    std::fclose(file);
     return data;
 }
 

@@ -52,25 +52,25 @@ bool Image::initWithFile(const std::string& fullPath) {
 bool Image::initWithData(const unsigned char* data, std::size_t size, const std::string& name) {
     clear();
     if (!data || size == 0 || size > std::size_t(INT_MAX)) {
-        log("Image %s: no data to decode", name.c_str());
+        log(LogLevel::Warning, "Image %s: no data to decode", name.c_str());
         return false;
     }
     if (!isPngOrJpeg(data, size)) {
-        log("Image %s: not a PNG or JPEG image", name.c_str());
+        log(LogLevel::Warning, "Image %s: not a PNG or JPEG image", name.c_str());
         return false;
     }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) {
-        log("Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        log(LogLevel::Warning, "Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
         return false;
     }
     if (!sizeAcceptable(width, height)) {
-        log("Image %s: %d x %d pixels is outside 1..%d a side", name.c_str(), width, height, kMaxSide);
+        log(LogLevel::Warning, "Image %s: %d x %d pixels is outside 1..%d a side", name.c_str(), width, height, kMaxSide);
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
     if (!pixels) {
-        log("Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        log(LogLevel::Warning, "Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
         return false;
     }
     m_width = width;
@@ -84,7 +84,7 @@ bool Image::initWithData(const unsigned char* data, std::size_t size, const std:
 bool Image::initWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, bool premultiplied) {
     clear();
     if (!sizeAcceptable(width, height) || pixels.size() != std::size_t(width) * std::size_t(height) * 4) {
-        log("Image: %d x %d RGBA pixels do not match %zu bytes", width, height, pixels.size());
+        log(LogLevel::Warning, "Image: %d x %d RGBA pixels do not match %zu bytes", width, height, pixels.size());
         return false;
     }
     m_width = width;
@@ -95,11 +95,24 @@ bool Image::initWithRGBA(int width, int height, std::vector<std::uint8_t> pixels
 }
 
 bool Image::readSize(const std::string& fullPath, int* width, int* height) {
+    // FileUtils logs its own line when the file cannot be read.
     const std::vector<unsigned char> data = FileUtils::getInstance().getDataFromFile(fullPath);
-    if (data.empty()) return false;
+    return !data.empty() && readSize(data.data(), data.size(), fullPath, width, height);
+}
+
+bool Image::readSize(const unsigned char* data, std::size_t size, const std::string& nameForLog, int* width,
+                     int* height) {
     int w = 0, h = 0, channels = 0;
-    if (data.size() > std::size_t(INT_MAX) || !stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &channels)) {
-        log("Image %s: cannot read its size (%s)", fullPath.c_str(), stbi_failure_reason());
+    if (!data || size == 0 || size > std::size_t(INT_MAX)) {
+        log(LogLevel::Warning, "Image %s: cannot read its size (no data)", nameForLog.c_str());
+        return false;
+    }
+    if (!isPngOrJpeg(data, size)) {
+        log(LogLevel::Warning, "Image %s: cannot read its size (not a PNG or JPEG image)", nameForLog.c_str());
+        return false;
+    }
+    if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0) {
+        log(LogLevel::Warning, "Image %s: cannot read its size (%s)", nameForLog.c_str(), stbi_failure_reason());
         return false;
     }
     if (width) *width = w;
@@ -109,11 +122,11 @@ bool Image::readSize(const std::string& fullPath, int* width, int* height) {
 
 bool Image::saveToPNG(const std::string& path) const {
     if (isEmpty()) {
-        log("Image: nothing to save to %s", path.c_str());
+        log(LogLevel::Warning, "Image: nothing to save to %s", path.c_str());
         return false;
     }
     if (!stbi_write_png(path.c_str(), m_width, m_height, 4, m_pixels.data(), m_width * 4)) {
-        log("Image: cannot write %s", path.c_str());
+        log(LogLevel::Warning, "Image: cannot write %s", path.c_str());
         return false;
     }
     return true;

@@ -24,9 +24,13 @@ public:
     /// Takes raw RGBA8 pixels, top row first (`pixels` must hold width × height × 4 bytes,
     /// otherwise the image stays empty). `premultiplied` says whether colour is already × alpha.
     bool initWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, bool premultiplied = true);
-    /// Reads only the header of an image file for its size in pixels; false (and one log line)
-    /// when it is not a readable image.
+    /// The size in pixels of a PNG or JPEG file (full path) from its header, without decoding
+    /// the pixels, so that textures can be sized and scenes laid out with no GL context. False
+    /// (one log line naming the file and the reason) when it is missing or not such an image.
     static bool readSize(const std::string& fullPath, int* width, int* height);
+    /// The same for an encoded image held in memory; `nameForLog` only labels the log line.
+    static bool readSize(const unsigned char* data, std::size_t size, const std::string& nameForLog, int* width,
+                         int* height);
 
     /// Writes the pixels as an RGBA PNG (as stored; premultiplied pixels are written as they are).
     /// False, with one log line, when the image is empty or the file cannot be written.

@@ -44,7 +44,7 @@ void readEmbeddedImage(const PlistValue& value, const std::string& plistName, st
     if (value.getType() == PlistValue::Type::Data) {
         packed = value.getData();
     } else if (!Plist::decodeBase64(value.asString(), packed)) {
-        log("Particle description %s: textureImageData is not base64; no embedded image", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s: textureImageData is not base64; no embedded image", plistName.c_str());
         return;
     }
     if (packed.empty()) return;
@@ -53,7 +53,7 @@ void readEmbeddedImage(const PlistValue& value, const std::string& plistName, st
         return;
     }
     if (!ParticleDescription::inflate(packed.data(), packed.size(), kMaxEmbeddedImageBytes, out))
-        log("Particle description %s: textureImageData cannot be inflated; no embedded image", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s: textureImageData cannot be inflated; no embedded image", plistName.c_str());
 }
 
 }  // namespace
@@ -95,22 +95,22 @@ bool ParticleDescription::inflate(const unsigned char* data, std::size_t size, s
 bool ParticleDescription::loadFromDictionary(const PlistValue& d, const std::string& plistName, ParticleDescription& out) {
     out = ParticleDescription();
     if (!d.isDictionary()) {
-        log("Particle description %s is not a dictionary", plistName.c_str());
+        log(LogLevel::Warning, "Particle description %s is not a dictionary", plistName.c_str());
         return false;
     }
     int maxParticles = d["maxParticles"].asInt();
     if (maxParticles <= 0) {
-        log("Particle description %s has no particles (maxParticles %d)", plistName.c_str(), maxParticles);
+        log(LogLevel::Warning, "Particle description %s has no particles (maxParticles %d)", plistName.c_str(), maxParticles);
         return false;
     }
     int emitterType = d["emitterType"].asInt();
     if (emitterType != 0 && emitterType != 1) {
-        log("Particle description %s has unknown emitterType %d", plistName.c_str(), emitterType);
+        log(LogLevel::Warning, "Particle description %s has unknown emitterType %d", plistName.c_str(), emitterType);
         return false;
     }
     ParticleDescription r;
     if (maxParticles > kMaxParticles) {
-        log("Particle description %s asks for %d particles; using %d", plistName.c_str(), maxParticles, kMaxParticles);
+        log(LogLevel::Warning, "Particle description %s asks for %d particles; using %d", plistName.c_str(), maxParticles, kMaxParticles);
         maxParticles = kMaxParticles;
     }
     r.maxParticles = maxParticles;

@@ -1,6 +1,5 @@
 #include "resources/Plist.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -389,18 +388,18 @@ bool Plist::decodeBase64(const std::string& text, std::vector<unsigned char>& ou
 
 PlistValue Plist::parseData(const char* data, std::size_t size, const std::string& nameForLog) {
     if (!data || size == 0) {
-        log("Cannot parse property list %s: file is empty", nameForLog.c_str());
+        log(LogLevel::Warning, "Cannot parse property list %s: file is empty", nameForLog.c_str());
         return {};
     }
     if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) {
-        log("Cannot parse property list %s: binary property lists are not supported", nameForLog.c_str());
+        log(LogLevel::Warning, "Cannot parse property list %s: binary property lists are not supported", nameForLog.c_str());
         return {};
     }
     pugi::xml_document document;
     pugi::xml_parse_result parsed =
         document.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
-        log("Cannot parse property list %s: %s at byte %lld", nameForLog.c_str(), parsed.description(),
+        log(LogLevel::Warning, "Cannot parse property list %s: %s at byte %lld", nameForLog.c_str(), parsed.description(),
             static_cast<long long>(parsed.offset));
         return {};
     }
@@ -412,27 +411,27 @@ PlistValue Plist::parseData(const char* data, std::size_t size, const std::strin
         root = first;
     }
     if (!root) {
-        log("Cannot parse property list %s: it holds no value", nameForLog.c_str());
+        log(LogLevel::Warning, "Cannot parse property list %s: it holds no value", nameForLog.c_str());
         return {};
     }
     PlistReader reader;
     PlistValue value;
     if (!reader.read(root, 0, value)) {
-        log("Cannot parse property list %s: %s", nameForLog.c_str(), reader.reason.c_str());
+        log(LogLevel::Warning, "Cannot parse property list %s: %s", nameForLog.c_str(), reader.reason.c_str());
         return {};
     }
     return value;
 }
 
 PlistValue Plist::parseFile(const std::string& fullPath) {
-    struct stat info {};
-    if (fullPath.empty() || ::stat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        log("Cannot parse property list %s: file not found", fullPath.c_str());
+    FileUtils& files = FileUtils::getInstance();
+    if (fullPath.empty() || !files.isFileExist(fullPath)) {
+        log(LogLevel::Warning, "Cannot parse property list %s: file not found", fullPath.c_str());
         return {};
     }
-    // FileUtils logs its own line when the file cannot be read.
-    std::vector<unsigned char> bytes = FileUtils::getInstance().getDataFromFile(fullPath);
-    if (bytes.empty() && info.st_size > 0) return {};
+    // FileUtils logs its own line when the file cannot be read; an empty file is parsed (and
+    // refused) like any other.
+    std::vector<unsigned char> bytes = files.getDataFromFile(fullPath);
     return parseData(reinterpret_cast<const char*>(bytes.data()), bytes.size(), fullPath);
 }
 

@@ -12,7 +12,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                                  const Size& originalSize) {
     if (!texture) {
-        log("Cannot make a sprite frame without a texture");
+        log(LogLevel::Warning, "Cannot make a sprite frame without a texture");
         return nullptr;
     }
     auto* frame = new SpriteFrame(texture, rect, rotated, offset, originalSize);

@@ -135,13 +135,13 @@ bool SpriteFrameCache::loadSheet(const std::string& plistName, const std::string
     if (root.isNone()) return false;
     const PlistValue& frames = root["frames"];
     if (!frames.isDictionary()) {
-        log("Sprite sheet %s has no frames dictionary", plistName.c_str());
+        log(LogLevel::Warning, "Sprite sheet %s has no frames dictionary", plistName.c_str());
         return false;
     }
     const PlistValue& metadata = root["metadata"];
     int format = metadata.hasKey("format") ? metadata["format"].asInt() : guessFormat(frames);
     if (format < 0 || format > 3) {
-        log("Sprite sheet %s has unknown format %d", plistName.c_str(), format);
+        log(LogLevel::Warning, "Sprite sheet %s has unknown format %d", plistName.c_str(), format);
         return false;
     }
 
@@ -172,7 +172,7 @@ void SpriteFrameCache::addFramesOf(const PlistValue& frames, int format, Texture
         const std::string& name = frames.keyAt(i);
         FrameFields fields;
         if (const char* fault = readFrame(frames.at(i), format, fields)) {
-            log("Sprite frame %s in %s %s; skipped", name.c_str(), sheet.c_str(), fault);
+            log(LogLevel::Warning, "Sprite frame %s in %s %s; skipped", name.c_str(), sheet.c_str(), fault);
             continue;
         }
         SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
@@ -200,7 +200,7 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     SpriteFrame* frame = findSpriteFrame(name);
-    if (!frame) log("Sprite frame not found: %s", name.c_str());
+    if (!frame) log(LogLevel::Warning, "Sprite frame not found: %s", name.c_str());
     return frame;
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "resources/FileUtils.h"
-#include "resources/ImageInfo.h"
+#include "resources/Image.h"
 
 namespace engine {
 
@@ -18,9 +18,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (fullPath.empty()) return nullptr;
     auto found = m_textures.find(fullPath);
     if (found == m_textures.end()) {
-        ImageInfo::Result size = ImageInfo::readFile(fullPath);  // logs why it cannot
-        if (!size.ok) return nullptr;
-        Texture2D* texture = Texture2D::create(fullPath, size.width, size.height);
+        int width = 0, height = 0;
+        if (!Image::readSize(fullPath, &width, &height)) return nullptr;  // logs why it cannot
+        Texture2D* texture = Texture2D::create(fullPath, width, height);
         texture->retain();
         found = m_textures.emplace(fullPath, texture).first;
     }

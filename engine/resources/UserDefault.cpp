@@ -18,8 +18,6 @@ namespace {
 // Marks a file as ours, so that a database some other program left at the path is never read
 // as the player's progress (or written into).
 constexpr int kStoreApplicationId = 0x4B564453;  // "KVDS"
-constexpr const char* kFallbackFolder = "kelvane";
-constexpr const char* kFallbackFileName = "UserDefault.sqlite";
 // Long enough to ride out a second copy of the game committing at the same moment.
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -41,20 +39,6 @@ void makeDirectories(const std::string& folder) {
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return;
         if (slash == std::string::npos) return;
     }
-}
-
-std::string fallbackStorePath() {
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else if (home && home[0] == '/') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
-    }
-    return base + "/" + kFallbackFolder + "/" + kFallbackFileName;
 }
 
 // Renames a damaged store (and the journal files that belong to it, so that none of them is
@@ -127,10 +111,7 @@ void UserDefault::setStorePath(const std::string& path) {
     shared().path = path;
 }
 
-std::string UserDefault::getStorePath() {
-    const std::string& path = shared().path;
-    return path.empty() ? fallbackStorePath() : path;
-}
+std::string UserDefault::getStorePath() { return shared().path; }
 
 void UserDefault::destroyInstance() { shared().store.reset(); }
 
@@ -211,7 +192,7 @@ bool UserDefault::flush() {
         if (!setDamagedFileAside(reason, "writing what memory holds to a fresh store") || !open()) return false;
         if (writeDirtyEntries(reason, damaged)) return true;
     }
-    log("UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
+    log(LogLevel::Error, "UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
         reason.c_str());
     return false;
 }
@@ -219,7 +200,7 @@ bool UserDefault::flush() {
 bool UserDefault::open() {
     if (m_db) return true;
     if (m_path.empty()) {
-        log("UserDefault: no store file is set; values are kept in memory only");
+        log(LogLevel::Warning, "UserDefault: no store file is set; values are kept in memory only");
         return false;
     }
     std::string reason;
@@ -229,7 +210,7 @@ bool UserDefault::open() {
         result = openFile(reason);
     }
     if (result == OpenResult::Ready) return true;
-    log("UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
+    log(LogLevel::Error, "UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
     return false;
 }
 
@@ -237,11 +218,11 @@ bool UserDefault::setDamagedFileAside(const std::string& reason, const char* wha
     std::string aside;
     std::string moveReason;
     if (!moveAside(m_path, aside, moveReason)) {
-        log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
+        log(LogLevel::Error, "UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
             m_path.c_str(), reason.c_str(), moveReason.c_str());
         return false;
     }
-    log("UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
+    log(LogLevel::Warning, "UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
         whatNext);
     // Whatever memory holds (values set while the file was out of reach, or read from it before
     // it went bad) belongs in the fresh file.
@@ -396,7 +377,7 @@ UserDefault::OpenResult UserDefault::loadEntries(std::string& reason) {
         reason = sqlite3_errmsg(m_db);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
-    if (unreadable > 0) log("UserDefault: ignored %d unreadable entries in %s", unreadable, m_path.c_str());
+    if (unreadable > 0) log(LogLevel::Warning, "UserDefault: ignored %d unreadable entries in %s", unreadable, m_path.c_str());
     // Values set while the file could not be opened are newer than what it holds.
     for (auto& item : loaded) m_entries.emplace(item.first, std::move(item.second));
     return OpenResult::Ready;

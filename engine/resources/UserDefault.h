@@ -20,16 +20,15 @@ namespace engine {
 /// number out of text would hide the mistake.
 class UserDefault {
 public:
-    /// The shared store, opened on first use at the path given to setStorePath (or the fallback
-    /// described there). Never null.
+    /// The shared store, opened on first use at the path given to setStorePath. Never null.
     static UserDefault* getInstance();
-    /// Where the shared store lives. The host sets it before first use. When a shared store is
-    /// already open it is flushed and closed, and the next getInstance() opens the new path.
-    /// An empty path selects the fallback: $XDG_DATA_HOME/kelvane/UserDefault.sqlite, else
-    /// $HOME/.local/share/kelvane/UserDefault.sqlite (the folder is created); with neither
-    /// variable set to an absolute path the store stays in memory and every flush fails loudly.
+    /// Where the shared store lives: always the host's choice (a phone's app data folder, the
+    /// desktop's profile), set before first use; the engine guesses no place of its own. Missing
+    /// folders of the path are made. When a shared store is already open it is flushed and
+    /// closed, and the next getInstance() opens the new path. With no path (never set, or empty)
+    /// the store stays in memory and every flush fails loudly.
     static void setStorePath(const std::string& path);
-    /// The path the shared store uses (the fallback resolved when none was set).
+    /// The path the shared store uses; empty when the host set none.
     static std::string getStorePath();
     /// Flushes and closes the shared store; the next getInstance() opens it again from disk.
     static void destroyInstance();

@@ -10,6 +10,7 @@
 
 #include "AppDelegate.h"
 #include "DesktopHost.h"
+#include "FrameFit.h"
 #include "LaunchScene.h"
 #include "General/GameRandom.h"
 #include "General/Host.h"
@@ -41,6 +42,9 @@ using engine::log;
 
 namespace desktop {
 namespace {
+
+// The game's own icon, also installed for the desktop's launcher.
+constexpr const char* kWindowIcon = "app-icon.png";
 
 constexpr double kFixedDt = 1.0 / 60.0;
 // A frame measured longer than this (the process was stopped, a debugger paused it) counts as
@@ -100,21 +104,16 @@ std::vector<std::string> DesktopApp::resourceRoots() {
 }
 
 bool DesktopApp::start() {
-    if (!m_options.logFile.empty()) {
-        m_logFile = std::fopen(m_options.logFile.c_str(), "w");
-        if (m_logFile) {
-            std::FILE* file = m_logFile;
-            engine::setLogSink([file](const std::string& line) {
-                std::fprintf(stderr, "%s\n", line.c_str());
-                std::fprintf(file, "%s\n", line.c_str());
-                std::fflush(file);
-            });
-        } else {
-            log("Host: cannot write the log file %s; logging to the terminal only", m_options.logFile.c_str());
+    std::vector<std::string> roots = resourceRoots();
+    if (!m_options.levelsDir.empty()) {
+        // A designer's files win over the game's own; levels it lacks still come from the game.
+        if (!isDirectory(m_options.levelsDir)) {
+            log(engine::LogLevel::Error, "Host: %s is not a folder of level files", m_options.levelsDir.c_str());
+            return false;
         }
+        roots.insert(roots.begin(), m_options.levelsDir);
     }
-
-    engine::FileUtils::getInstance().setSearchRoots(resourceRoots());
+    engine::FileUtils::getInstance().setSearchRoots(roots);
 
     const std::string store = Profile::prepareStore(Profile::folder(m_options.profileDir), m_options.fresh);
     if (store.empty()) return false;
@@ -127,8 +126,14 @@ bool DesktopApp::start() {
         m_context = engine::HeadlessGLContext::create(m_options.frameWidth, m_options.frameHeight);
     }
     if (!m_context) {
-        log("Host: no GL ES 2.0 context, the game cannot start");
+        log(engine::LogLevel::Error, "Host: no GL ES 2.0 context, the game cannot start");
         return false;
+    }
+    if (m_windowed) {
+        engine::Image icon;
+        const std::string iconPath = engine::FileUtils::getInstance().fullPathForFilename(kWindowIcon);
+        if (!iconPath.empty() && icon.initWithFile(iconPath))
+            static_cast<engine::SdlWindowContext*>(m_context.get())->setIcon(icon);
     }
     m_renderer = std::make_unique<engine::GLES2Renderer>();
     clock().lapSeconds();
@@ -178,27 +183,18 @@ void DesktopApp::shutDown() {
     engine::AutoreleasePool::shared().drain();
     m_renderer.reset();
     m_context.reset();
-    if (m_logFile) {
-        engine::setLogSink(nullptr);
-        std::fclose(m_logFile);
-        m_logFile = nullptr;
-    }
 }
 
 void DesktopApp::drawFrame(engine::Scene& scene) {
     engine::Director& director = engine::Director::getInstance();
     const engine::GLView* view = director.getOpenGLView();
     if (!view || !m_renderer || !m_redraw.shouldDraw(scene)) return;
-    // The window may be smaller than the emulated frame (fitted to the display): the design
-    // area keeps its place in the frame, scaled to the pixels the window really has.
+    // The window may have any size (fitted to the display, resized, fullscreen): the emulated
+    // frame is scaled into it uniformly, and the design area keeps its place in the frame.
     const float pixelWidth = static_cast<float>(m_context->getFrameWidth());
     const float pixelHeight = static_cast<float>(m_context->getFrameHeight());
     const engine::Size& frame = view->getFrameSize();
-    const float sx = frame.width > 0 ? pixelWidth / frame.width : 1.0f;
-    const float sy = frame.height > 0 ? pixelHeight / frame.height : 1.0f;
-    const engine::Rect& viewport = view->getViewport();
-    const engine::Rect pixels(viewport.origin.x * sx, viewport.origin.y * sy, viewport.size.width * sx,
-                              viewport.size.height * sy);
+    const engine::Rect pixels = FrameFit(frame.width, frame.height, pixelWidth, pixelHeight).toWindow(view->getViewport());
     m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
@@ -208,10 +204,15 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
 
 void DesktopApp::toFramePixels(float windowX, float windowY, float* x, float* y) const {
     int width = 0, height = 0;
-    SDL_GetWindowSize(static_cast<engine::SdlWindowContext*>(m_context.get())->getWindow(), &width, &height);
-    *x = width > 0 ? windowX * m_options.frameWidth / width : windowX;
-    *y = height > 0 ? windowY * m_options.frameHeight / height : windowY;
+    SDL_GetWindowSize(window(), &width, &height);
+    const engine::Point p = FrameFit(float(m_options.frameWidth), float(m_options.frameHeight), float(width),
+                                     float(height))
+                                .toFrame(windowX, windowY);
+    *x = p.x;
+    *y = p.y;
 }
+
+SDL_Window* DesktopApp::window() const { return static_cast<engine::SdlWindowContext*>(m_context.get())->getWindow(); }
 
 void DesktopApp::cancelHostTouches() {
     engine::Director& director = engine::Director::getInstance();
@@ -263,6 +264,12 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
             break;
         case SDL_KEYDOWN:
+            if (!event.key.repeat && event.key.keysym.sym == SDLK_F11) {
+                const bool fullscreen = SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                if (SDL_SetWindowFullscreen(window(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                    log(engine::LogLevel::Warning, "Host: cannot change to or from fullscreen: %s", SDL_GetError());
+                break;
+            }
             if (!event.key.repeat && !m_background &&
                 (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
                 engine::NotificationCenter::getInstance().postNotification(kNotificationBackKey);
@@ -310,8 +317,10 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
         case SDL_FINGERUP: {
             if (!view || m_background) break;
             // Finger positions come normalised to the window (0..1).
-            const float x = event.tfinger.x * m_options.frameWidth;
-            const float y = event.tfinger.y * m_options.frameHeight;
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window(), &width, &height);
+            float x = 0, y = 0;
+            toFramePixels(event.tfinger.x * float(width), event.tfinger.y * float(height), &x, &y);
             const long long finger = static_cast<long long>(event.tfinger.fingerId);
             auto known = m_fingers.find(finger);
             if (event.type == SDL_FINGERDOWN) {
@@ -396,7 +405,7 @@ void DesktopApp::takeDueCaptures(double time) {
             log("Host: screenshot %s at %.3f s (%d x %d)", it->path.c_str(), time, frame.getWidth(),
                 frame.getHeight());
         } else {
-            log("Host: screenshot %s at %.3f s could not be written", it->path.c_str(), time);
+            log(engine::LogLevel::Error, "Host: screenshot %s at %.3f s could not be written", it->path.c_str(), time);
         }
         it = m_options.screenshots.erase(it);
     }
@@ -410,7 +419,7 @@ void DesktopApp::takeDueCaptures(double time) {
         if (writeText(it->path, text)) {
             log("Host: scene dump %s at %.3f s", it->path.c_str(), time);
         } else {
-            log("Host: scene dump %s at %.3f s could not be written", it->path.c_str(), time);
+            log(engine::LogLevel::Error, "Host: scene dump %s at %.3f s could not be written", it->path.c_str(), time);
         }
         it = m_options.sceneDumps.erase(it);
     }
@@ -461,9 +470,9 @@ bool DesktopApp::step() {
 void DesktopApp::finish() {
     if (m_context) {
         for (const TimedCapture& missed : m_options.screenshots)
-            log("Host: the run ended before %.3f s; no screenshot %s", missed.time, missed.path.c_str());
+            log(engine::LogLevel::Warning, "Host: the run ended before %.3f s; no screenshot %s", missed.time, missed.path.c_str());
         for (const TimedCapture& missed : m_options.sceneDumps)
-            log("Host: the run ended before %.3f s; no scene dump %s", missed.time, missed.path.c_str());
+            log(engine::LogLevel::Warning, "Host: the run ended before %.3f s; no scene dump %s", missed.time, missed.path.c_str());
         m_options.screenshots.clear();
         m_options.sceneDumps.clear();
     }

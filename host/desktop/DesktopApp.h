@@ -12,6 +12,7 @@
 #include "base/Geometry.h"
 #include "TapScript.h"
 
+struct SDL_Window;
 union SDL_Event;
 
 namespace engine {
@@ -65,12 +66,12 @@ private:
     void cancelHostTouches();
     /// Window coordinates to frame pixels (the frame the game thinks it has).
     void toFramePixels(float windowX, float windowY, float* x, float* y) const;
+    SDL_Window* window() const;
     void takeDueCaptures(double time);
     bool isCaptureDue(double time) const;
     void waitForNextFrame();
 
     Options m_options;
-    std::FILE* m_logFile = nullptr;
     std::unique_ptr<engine::GLContext> m_context;
     std::unique_ptr<engine::GLES2Renderer> m_renderer;
     std::unique_ptr<DesktopHost> m_host;

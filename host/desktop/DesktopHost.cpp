@@ -28,12 +28,12 @@ bool isLanguageCode(const std::string& lang) {
 DesktopHost::DesktopHost(const std::string& lang) : m_lang(isLanguageCode(lang) ? lang : "en") {
     std::string path = engine::FileUtils::getInstance().findFullPath(stringsFile(m_lang));
     if (path.empty() && m_lang != "en") {
-        log("Host: no texts for language %s, using en", m_lang.c_str());
+        log(engine::LogLevel::Warning, "Host: no texts for language %s, using en", m_lang.c_str());
         m_lang = "en";
         path = engine::FileUtils::getInstance().findFullPath(stringsFile(m_lang));
     }
     if (path.empty()) {
-        log("Host: %s is missing; texts show their keys", stringsFile(m_lang).c_str());
+        log(engine::LogLevel::Warning, "Host: %s is missing; texts show their keys", stringsFile(m_lang).c_str());
         return;
     }
     m_strings.loadFile(path);
@@ -198,9 +198,9 @@ std::string DesktopHost::getLocalizationStr(const std::string& key) {
     const std::string* english = m_english.find(key);
     if (m_missingKeysLogged.insert(key).second) {
         if (english)
-            log("Host: no %s text for key %s, showing the English one", m_lang.c_str(), key.c_str());
+            log(engine::LogLevel::Warning, "Host: no %s text for key %s, showing the English one", m_lang.c_str(), key.c_str());
         else
-            log("Host: no %s text for key %s", m_lang.c_str(), key.c_str());
+            log(engine::LogLevel::Warning, "Host: no %s text for key %s", m_lang.c_str(), key.c_str());
     }
     return english ? *english : key;
 }

@@ -139,11 +139,7 @@ void declareOptions(CLI::App& app, Options& o) {
         if (value != "en" && value != "ru") refuse("--lang", "wants en or ru, not '" + value + "'");
         o.lang = value;
     });
-    withValue(app, "--log", "FILE", "write every log line to FILE", [&o](const std::string& value) {
-        if (value.empty()) refuse("--log", "wants a file");
-        o.logFile = value;
-    });
-    app.add_flag("-v,--verbose", o.verbose, "show every log line on the console, not only warnings and errors");
+    cli::addLogOptions(app, o.log);
     withValue(app, "--level", "N", "open level N at start (developer shortcut)", [&o](const std::string& value) {
         long level = 0;
         if (!parseLong(value, &level) || level < 1 || level > INT_MAX)
@@ -155,6 +151,11 @@ void declareOptions(CLI::App& app, Options& o) {
         o.taps.clear();
         if (!parseTaps(value, &o.taps))
             refuse("--taps", "wants \"x,y@seconds;...\" in design units, not '" + value + "'");
+    });
+    withValue(app, "--levels", "DIR", "read the level files from DIR first (a level designer's folder)",
+              [&o](const std::string& value) {
+        if (value.empty()) refuse("--levels", "wants a folder");
+        o.levelsDir = value;
     });
     app.add_flag("--autoplay", o.autoplay, "play the level by itself (its taps are logged as a --taps script)");
     withValue(app, "--seed", "N", "fixed random choices (colour mix, green blocks, coins) for a replayable run",

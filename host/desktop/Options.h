@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "LogSettings.h"
+
 namespace desktop {
 
 /// A file to write when the run reaches `time` seconds of game time.
@@ -38,10 +40,8 @@ struct Options {
     bool fresh = false;
     /// "en" or "ru"; empty: from the system locale.
     std::string lang;
-    /// Every log line goes to this file too; empty: none.
-    std::string logFile;
-    /// The console shows every log line, not only warnings and errors.
-    bool verbose = false;
+    /// Console and log file (-v/--verbose, --log FILE).
+    cli::LogSettings log;
     /// Open this level number at start (1-based); 0: none.
     int level = 0;
     std::vector<ScriptedTap> taps;
@@ -51,6 +51,8 @@ struct Options {
     long seed = -1;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
+    /// Level files (Level_NNN.xml) are read from this folder first; empty: only the game's own.
+    std::string levelsDir;
     /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.
     long long clockOffset = 0;
     /// The social network's stand-in: the player's id and the friends (see FriendsFile.h).

@@ -27,13 +27,13 @@ bool makeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
         if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            engine::log("Profile: cannot make the folder %s: %s", prefix.c_str(), std::strerror(errno));
+            engine::log(engine::LogLevel::Error, "Profile: cannot make the folder %s: %s", prefix.c_str(), std::strerror(errno));
             return false;
         }
         if (slash == std::string::npos) break;
     }
     if (!isDirectory(folder)) {
-        engine::log("Profile: %s is not a folder", folder.c_str());
+        engine::log(engine::LogLevel::Error, "Profile: %s is not a folder", folder.c_str());
         return false;
     }
     return true;
@@ -52,7 +52,7 @@ std::string Profile::folder(const std::string& chosen) {
 
 std::string Profile::prepareStore(const std::string& folder, bool fresh) {
     if (folder.empty()) {
-        engine::log("Profile: no folder for the store (no --profile, XDG_DATA_HOME or HOME)");
+        engine::log(engine::LogLevel::Error, "Profile: no folder for the store (no --profile, XDG_DATA_HOME or HOME)");
         return std::string();
     }
     std::string clean = folder;
@@ -66,7 +66,7 @@ std::string Profile::prepareStore(const std::string& folder, bool fresh) {
             std::remove(to.c_str());  // an older set-aside copy, possibly with fewer companions
             if (!exists(from)) continue;
             if (std::rename(from.c_str(), to.c_str()) != 0) {
-                engine::log("Profile: cannot set %s aside for a fresh start: %s", from.c_str(), std::strerror(errno));
+                engine::log(engine::LogLevel::Error, "Profile: cannot set %s aside for a fresh start: %s", from.c_str(), std::strerror(errno));
                 return std::string();
             }
         }

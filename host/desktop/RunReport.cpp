@@ -26,7 +26,7 @@ void writeLevelEnd(const Map::LevelEndReport& result) {
 bool RunReport::open(const std::string& path) {
     m_file = std::fopen(path.c_str(), "w");
     if (!m_file) {
-        engine::log("Cannot write the report file: %s", path.c_str());
+        engine::log(engine::LogLevel::Error, "Cannot write the report file: %s", path.c_str());
         return false;
     }
     g_report = this;

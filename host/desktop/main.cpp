@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ConsoleLog.h"
 #include "DesktopApp.h"
 #include "Options.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         case desktop::ParsedOptions::Status::Run:
             break;
     }
+    cli::ConsoleLog consoleLog;
+    consoleLog.start(parsed.options.log);  // a log file that cannot be written is said on the console
     desktop::DesktopApp app(std::move(parsed.options));
     return app.run();
 }

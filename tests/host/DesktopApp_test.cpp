@@ -124,6 +124,25 @@ TEST(DesktopAppTest, WindowEventsBecomeTouchesTheBackKeyAndTheAppLifecycle) {
     EXPECT_EQ(touches->events, expected);
     touches->events.clear();
 
+    // A window made twice as wide keeps the picture's shape, centred between two bars: its
+    // middle is still the design area's middle, and a click on a bar lands off the design area.
+    SDL_SetWindowSize(window, 1280, 1136);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 640, 284));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 160, 284));
+    ASSERT_TRUE(app.step());
+    const std::vector<std::string> wide = {"began 0 (320,852) @1", "ended 0 (-160,852) @1"};
+    EXPECT_EQ(touches->events, wide);
+    touches->events.clear();
+    SDL_SetWindowSize(window, w, h);
+
+    // F11 goes fullscreen and back.
+    push(key(SDLK_F11));
+    ASSERT_TRUE(app.step());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    push(key(SDLK_F11));
+    ASSERT_TRUE(app.step());
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+
     push(key(SDLK_ESCAPE));
     push(key(SDLK_ESCAPE, 1));  // held down: one press
     push(key(SDLK_a));

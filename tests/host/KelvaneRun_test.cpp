@@ -60,11 +60,13 @@ TEST_P(KelvaneHeadlessTest, ShowsTheFadedInSplashAndWritesItsCaptures) {
                                  dir.file("profile"), "--log", dir.file("run.log")},
                                 dir.file("out.txt"));
     const std::string output = dir.read("out.txt");
+    const std::string log = dir.read("run.log");
     ASSERT_EQ(code, 0) << output;
-    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
-    EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-    EXPECT_NE(output.find("1 Design width = " + std::to_string(c.width) + ".000000"), std::string::npos) << output;
-    EXPECT_EQ(dir.read("run.log"), output);  // the log file holds the same lines
+    // A clean run says nothing on the console; the log file keeps the game's own lines.
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n1 Design width = " + std::to_string(c.width) + ".000000 "), std::string::npos) << log;
     EXPECT_TRUE(dir.exists("profile"));
 
     const std::string dump = dir.read("a.txt");
@@ -96,6 +98,39 @@ INSTANTIATE_TEST_SUITE_P(Frames, KelvaneHeadlessTest,
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+TEST(KelvaneRunTest, TheConsoleShowsWarningsAndWithVerboseEveryLine) {
+    TempDir dir;
+    const std::vector<std::string> run = {"--headless", "--fixed-dt", "--frames", "2", "--profile", dir.file("p"),
+                                          "--screenshot", "/nonexistent-folder/a.png@0"};
+    ASSERT_EQ(runKelvane(run, dir.file("quiet.txt")), 0);
+    const std::string quiet = dir.read("quiet.txt");
+    EXPECT_NE(quiet.find("\nerror: Host: screenshot /nonexistent-folder/a.png at "), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("Design width"), std::string::npos) << quiet;
+    std::vector<std::string> verbose = run;
+    verbose.push_back("--verbose");
+    ASSERT_EQ(runKelvane(verbose, dir.file("verbose.txt")), 0);
+    const std::string all = dir.read("verbose.txt");
+    EXPECT_NE(all.find("\n1 Design width = 640.000000 Design height = 1136.000000\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("error: Host: screenshot /nonexistent-folder/a.png"), std::string::npos) << all;
+}
+
+TEST(KelvaneRunTest, LevelsFromADesignersFolderWinOverTheGamesOwn) {
+    // Level 1 of the game has two blue blocks on a red bar (score 20); this one has one.
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("mine").c_str(), 0700), 0);
+    dir.write("mine/Level_001.xml",
+              "<blocks><block type=\"2\" x=\"320\" y=\"217\" angle=\"0\" material=\"1\"/>"
+              "<block type=\"0\" x=\"320\" y=\"277\" angle=\"0\" material=\"0\"/></blocks>");
+    const std::vector<std::string> run = {"--headless", "--fixed-dt", "--profile", dir.file("p"), "--level", "1",
+                                          "--autoplay", "--seconds", "10", "--report", dir.file("r.jsonl"),
+                                          "--levels", dir.file("mine")};
+    ASSERT_EQ(runKelvane(run, dir.file("out.txt")), 0) << dir.read("out.txt");
+    const std::string report = dir.read("r.jsonl");
+    EXPECT_EQ(report.rfind("{\"level\":1,\"outcome\":\"won\",\"stars\":3,\"score\":10,", 0), 0u) << report;
+    EXPECT_EQ(runKelvane({"--levels", dir.file("none")}, dir.file("bad.txt")), 1);
+    EXPECT_NE(dir.read("bad.txt").find("is not a folder of level files"), std::string::npos);
+}
 
 TEST(KelvaneRunTest, BadCommandLineExitsWithTwoAndHelpWithZero) {
     TempDir dir;

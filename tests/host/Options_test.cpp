@@ -29,7 +29,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
         {"--frame", "720x1280", "--headless", "--seconds", "3", "--frames=200", "--fixed-dt", "--screenshot",
          "a.png@2", "--screenshot=b@c.png@0.5", "--dump-scene", "a.txt@2", "--profile", "/tmp/p", "--fresh",
          "--lang", "ru", "--log", "run.log", "--level", "12", "--taps", "320,568@1.5;10.5,-2@0;", "--autoplay",
-         "--report", "r.jsonl"});
+         "--report", "r.jsonl", "--levels", "mine"});
     ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
     const Options& o = parsed.options;
     EXPECT_EQ(o.frameWidth, 720);
@@ -48,7 +48,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.profileDir, "/tmp/p");
     EXPECT_TRUE(o.fresh);
     EXPECT_EQ(o.lang, "ru");
-    EXPECT_EQ(o.logFile, "run.log");
+    EXPECT_EQ(o.log.file, "run.log");
     EXPECT_EQ(o.level, 12);
     ASSERT_EQ(o.taps.size(), 2u);
     EXPECT_EQ(o.taps[0].x, 320.0f);
@@ -59,6 +59,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.taps[1].time, 0.0);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.reportFile, "r.jsonl");
+    EXPECT_EQ(o.levelsDir, "mine");
 }
 
 TEST(OptionsTest, HelpAndVersionStopTheRunWithTheirText) {
@@ -76,7 +77,7 @@ TEST(OptionsTest, VerboseNegativeValuesAndALastValueThatWins) {
     const ParsedOptions parsed =
         parseOptions({"--verbose", "--level", "3", "--level=5", "--taps", "1,2@0", "--clock-offset", "-3600"});
     ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
-    EXPECT_TRUE(parsed.options.verbose);
+    EXPECT_TRUE(parsed.options.log.verbose);
     EXPECT_EQ(parsed.options.level, 5);
     EXPECT_EQ(parsed.options.taps.size(), 1u);
     EXPECT_EQ(parsed.options.clockOffset, -3600);

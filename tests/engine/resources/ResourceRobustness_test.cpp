@@ -8,7 +8,7 @@
 #include "base/AutoreleasePool.h"
 #include "resources/BMFontConfiguration.h"
 #include "resources/FileUtils.h"
-#include "resources/ImageInfo.h"
+#include "resources/Image.h"
 #include "resources/ParticleDescription.h"
 #include "resources/Plist.h"
 #include "resources/SpriteFrameCache.h"
@@ -85,16 +85,16 @@ TEST_F(ResourceRobustness, ImageHeadersCutOrDamaged) {
     for (const char* file : {"sheet_format2.png", "photo.jpg"}) {
         std::string whole = readWhole(resourceFixture(file));
         for (const std::string& bytes : damagedCopies(whole, 400)) {
-            ImageInfo::Result size = ImageInfo::readData(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                         bytes.size(), file);
-            if (size.ok) {
-                EXPECT_GT(size.width, 0);
-                EXPECT_GT(size.height, 0);
+            int width = 0, height = 0;
+            if (Image::readSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file, &width,
+                                &height)) {
+                EXPECT_GT(width, 0);
+                EXPECT_GT(height, 0);
             }
         }
         for (std::size_t cut : {std::size_t(0), std::size_t(5), std::size_t(20), whole.size() / 2}) {
             std::string path = folder.write("cut_" + std::string(file), whole.substr(0, cut));
-            ImageInfo::readFile(path);
+            Image::readSize(path, nullptr, nullptr);
         }
     }
 }

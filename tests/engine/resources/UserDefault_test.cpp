@@ -131,24 +131,23 @@ TEST_F(UserDefaultTest, SharedStoreKeepsFlushedValuesAcrossReopenAndFlushesPendi
     EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(UserDefaultTest, FallbackLocationIsTheUsersDataFolderNeverTheWorkingDirectory) {
+TEST_F(UserDefaultTest, WithoutAPathFromTheHostTheStoreWritesNoFileAnywhere) {
+    // The user's data folder is the desktop host's idea; the engine never falls back to one.
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const std::string saved = savedData ? savedData : "";
     ::setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
     UserDefault::setStorePath("");
-    EXPECT_EQ(UserDefault::getStorePath(), m_dir + "/data/kelvane/UserDefault.sqlite");
+    EXPECT_EQ(UserDefault::getStorePath(), "");
     UserDefault::getInstance()->setIntegerForKey("levelsCount", 4);
-    EXPECT_TRUE(UserDefault::getInstance()->flush());
-    EXPECT_TRUE(exists(m_dir + "/data/kelvane/UserDefault.sqlite"));
+    EXPECT_FALSE(UserDefault::getInstance()->flush());
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("levelsCount", 0), 4);  // kept in memory
     UserDefault::destroyInstance();
-    ::setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: falls through to $HOME
-    EXPECT_EQ(UserDefault::getStorePath().find("relative"), std::string::npos);
+    EXPECT_FALSE(exists(m_dir + "/data"));
     if (savedData) {
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    EXPECT_TRUE(m_log.empty());
 }
 
 std::string validStoreBytes(const std::string& path) {

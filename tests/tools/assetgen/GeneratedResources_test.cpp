@@ -16,7 +16,7 @@
 #include "engine/resources/ResourceTestSupport.h"
 #include "resources/BMFontConfiguration.h"
 #include "resources/FileUtils.h"
-#include "resources/ImageInfo.h"
+#include "resources/Image.h"
 #include "resources/ParticleDescription.h"
 #include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
@@ -186,9 +186,11 @@ TEST_F(GeneratedResources, ShardFramesAreSquareUnrotatedAndUntrimmed) {
 TEST_F(GeneratedResources, TrimmedWindowOverlaysKeepTheWindowsSizeAndPlace) {
     // The shop's contents and the info window's halves are placed by the window's corner or
     // centre, so trimming must keep their untrimmed size and put the kept part back in place.
-    engine::ImageInfo::Result window =
-        engine::ImageInfo::readFile(engine::FileUtils::getInstance().fullPathForFilename("no_lives_window.png"));
-    ASSERT_TRUE(window.ok);
+    struct {
+        int width = 0, height = 0;
+    } window;
+    ASSERT_TRUE(engine::Image::readSize(engine::FileUtils::getInstance().fullPathForFilename("no_lives_window.png"),
+                                        &window.width, &window.height));
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile("kv4_new_parts.plist"));
     for (const char* name : {"shop_lives_bonuses.png", "bonuses_info_icons.png", "info_text_en.png", "info_text_ru.png"}) {
