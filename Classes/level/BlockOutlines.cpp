@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include <pugixml.hpp>
-
 #include "base/Log.h"
 #include "level/LevelEditor.h"
+#include "level/ShapeFile.h"
 #include "resources/FileUtils.h"
 
 namespace {
@@ -41,20 +40,6 @@ bool isUsablePolygon(const std::vector<b2Vec2>& points) {
     return twiceArea > 2.0f * kMinOutlineArea;
 }
 
-std::vector<float> readNumbers(const char* text) {
-    std::vector<float> values;
-    std::string all = text ? text : "";
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t comma = all.find(',', start);
-        if (comma == std::string::npos) comma = all.size();
-        const std::string piece = all.substr(start, comma - start);
-        values.push_back(std::strtof(piece.c_str(), nullptr));  // skips leading spaces; junk reads 0
-        start = comma + 1;
-    }
-    return values;
-}
-
 }  // namespace
 
 const BlockOutlines::Outline* BlockOutlines::forType(int type) {
@@ -70,34 +55,23 @@ const BlockOutlines::Outline* BlockOutlines::forType(int type) {
         }
         m_read = true;
         m_outlines.reset(new Outline[LevelEditor::kCircle]);
-        pugi::xml_document document;
-        if (!document.load_buffer(data.data(), data.size(), pugi::parse_default, pugi::encoding_auto)) {
+        ShapeFile file;
+        std::string error;
+        if (!file.read(data.data(), data.size(), &error))
             engine::log("phys_shapes3.xml: not well-formed XML; blocks get no outline");
-        }
-        pugi::xml_node bodies = document.child("bodydef").child("bodies");
         for (int t = 0; t < LevelEditor::kCircle; ++t) {
-            pugi::xml_node body;
-            for (pugi::xml_node candidate = bodies.first_child(); candidate; candidate = candidate.next_sibling()) {
-                if (std::string(candidate.attribute("name").as_string()) == LevelEditor::blockTypeFileNames[t]) {
-                    body = candidate;
-                    break;
-                }
-            }
+            const ShapeFile::Body* body = file.find(LevelEditor::blockTypeFileNames[t]);
             if (!body) {
                 engine::log("phys_shapes3.xml: no body named %s", LevelEditor::blockTypeFileNames[t]);
                 continue;
             }
             Outline& outline = m_outlines[t];
             outline.found = true;
-            const float w = body.attribute("width").as_float();
-            const float h = body.attribute("height").as_float();
-            pugi::xml_node polygons = body.child("fixtures").child("fixture").child("polygons");
-            for (pugi::xml_node polygon = polygons.first_child(); polygon; polygon = polygon.next_sibling()) {
-                const std::vector<float> values = readNumbers(polygon.text().get());
-                std::vector<b2Vec2> points;
-                for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-                    points.emplace_back(values[i] / LevelEditor::kPointsPerMetre - (w * 0.5f) / LevelEditor::kPointsPerMetre,
-                                        values[i + 1] / LevelEditor::kPointsPerMetre - (h * 0.5f) / LevelEditor::kPointsPerMetre);
+            const float ppm = LevelEditor::kPointsPerMetre;
+            for (const std::vector<ShapeFile::Point>& polygon : body->polygons) {
+                std::vector<b2Vec2> points;  // metres around the block's centre
+                for (const ShapeFile::Point& p : polygon)
+                    points.emplace_back(p.x / ppm - (body->width * 0.5f) / ppm, p.y / ppm - (body->height * 0.5f) / ppm);
                 if (!isUsablePolygon(points)) {
                     engine::log("phys_shapes3.xml: %s has a polygon that is not convex and counter-clockwise "
                                 "with 3 to 8 points; skipped",

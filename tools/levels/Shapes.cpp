@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
-#include <pugixml.hpp>
+#include "level/ShapeFile.h"
 
 namespace levels {
 
@@ -14,39 +13,25 @@ bool Shapes::load(const std::string& path, std::string* reason) {
         *reason = path + " " + *reason;
         return false;
     }
-    pugi::xml_document document;
-    if (!document.load_buffer(data.data(), data.size(), pugi::parse_default, pugi::encoding_auto)) {
-        *reason = path + " is not well-formed XML";
+    ShapeFile file;
+    std::string error;
+    if (!file.read(data.data(), data.size(), &error)) {
+        *reason = path + " is " + error;
         return false;
     }
-    pugi::xml_node bodies = document.child("bodydef").child("bodies");
     for (int t = 0; t < kCircle; ++t) {
-        pugi::xml_node body;
-        for (pugi::xml_node c = bodies.first_child(); c; c = c.next_sibling())
-            if (std::strcmp(c.attribute("name").as_string(), typeName(t)) == 0) {
-                body = c;
-                break;
-            }
+        const ShapeFile::Body* body = file.find(typeName(t));
         if (!body) {
             *reason = path + " has no body named " + typeName(t);
             return false;
         }
         Outline& o = m_outlines[t];
-        o.w = body.attribute("width").as_float();
-        o.h = body.attribute("height").as_float();
+        o.w = body->width;
+        o.h = body->height;
         o.polygons.clear();
-        for (pugi::xml_node p = body.child("fixtures").child("fixture").child("polygons").first_child(); p; p = p.next_sibling()) {
-            std::vector<float> values;
-            const std::string text = p.text().get();
-            std::size_t start = 0;
-            while (start <= text.size()) {
-                std::size_t comma = text.find(',', start);
-                if (comma == std::string::npos) comma = text.size();
-                values.push_back(std::strtof(text.substr(start, comma - start).c_str(), nullptr));
-                start = comma + 1;
-            }
+        for (const std::vector<ShapeFile::Point>& points : body->polygons) {
             Polygon polygon;
-            for (std::size_t i = 0; i + 1 < values.size(); i += 2) polygon.push_back({values[i] - o.w / 2, values[i + 1] - o.h / 2});
+            for (const ShapeFile::Point& p : points) polygon.push_back({p.x - o.w / 2, p.y - o.h / 2});
             if (polygon.size() >= 3) o.polygons.push_back(polygon);
         }
         if (o.polygons.empty()) {

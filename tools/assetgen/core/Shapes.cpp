@@ -1,10 +1,11 @@
 #include "core/Shapes.h"
 
-#include <pugixml.hpp>
+#include "level/ShapeFile.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace assetgen {
@@ -12,24 +13,6 @@ namespace assetgen {
 namespace {
 
 const char* const kPolygonTypes[] = {"x1", "x2", "x3", "x4", "triangle", "tshape", "angle"};
-
-std::vector<Point2> parsePoints(const char* text) {
-    std::vector<double> values;
-    const char* p = text;
-    while (*p) {
-        char* end = nullptr;
-        double v = std::strtod(p, &end);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        values.push_back(v);
-        p = end;
-    }
-    std::vector<Point2> points;
-    for (size_t i = 0; i + 1 < values.size(); i += 2) points.push_back({values[i], values[i + 1]});
-    return points;
-}
 
 bool samePoint(Point2 a, Point2 b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6; }
 
@@ -52,26 +35,32 @@ const std::string& shapesFile() { return configuredShapesFile(); }
 void setShapesFile(const std::string& path) { configuredShapesFile() = path; }
 
 bool loadBlockShapes(const std::string& path, std::vector<BlockShape>& shapes) {
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ShapeFile file;
+    std::string error;
+    if (!in || bytes.empty() || !file.read(bytes.data(), bytes.size(), &error)) {
         std::fprintf(stderr, "assetgen: %s: cannot read the block shapes\n", path.c_str());
         return false;
     }
-    pugi::xml_node bodies = doc.child("bodydef").child("bodies");
     shapes.clear();
     for (const char* name : kPolygonTypes) {
-        pugi::xml_node body = bodies.find_child_by_attribute("name", name);
+        const ShapeFile::Body* body = file.find(name);
         BlockShape shape;
         shape.name = name;
-        shape.width = body.attribute("width").as_double();
-        shape.height = body.attribute("height").as_double();
-        for (pugi::xml_node polygon : body.child("fixtures").child("fixture").child("polygons").children()) {
-            std::vector<Point2> points = parsePoints(polygon.child_value());
-            if (points.size() < 3) {
-                std::fprintf(stderr, "assetgen: %s: shape %s has a polygon with fewer than 3 points\n", path.c_str(), name);
-                return false;
+        if (body) {
+            shape.width = body->width;
+            shape.height = body->height;
+            for (const std::vector<ShapeFile::Point>& polygon : body->polygons) {
+                if (polygon.size() < 3) {
+                    std::fprintf(stderr, "assetgen: %s: shape %s has a polygon with fewer than 3 points\n", path.c_str(),
+                                 name);
+                    return false;
+                }
+                std::vector<Point2> points;
+                for (const ShapeFile::Point& p : polygon) points.push_back({p.x, p.y});
+                shape.polygons.push_back(points);
             }
-            shape.polygons.push_back(points);
         }
         if (!body || shape.polygons.empty() || shape.width <= 0 || shape.height <= 0) {
             std::fprintf(stderr, "assetgen: %s: shape %s is missing or empty\n", path.c_str(), name);
