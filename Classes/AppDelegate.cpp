@@ -86,6 +86,7 @@ void AppDelegate::applicationWillEnterForeground() {
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
+    // Lives due while the game was away are granted now; the connection may have changed.
     if (Map::sharedInstance()) {
         Map::initTimerAdd100Coins();
         Map::checkInternetConnection();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "nodes/Scene.h"
 #include "render/RecordingRenderer.h"
 #include "resources/FileUtils.h"
+#include "resources/Texture2D.h"
 #include "resources/UserDefault.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -86,6 +88,11 @@ void report(benchmark::State& state, engine::RecordingRenderer& renderer, engine
     renderer.clearRecord();
     renderer.drawFrame(*scene, view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
     RollMenu* path = Map::sharedInstance()->getRollMenu();
+    if (std::getenv("KELVANE_LIST_DRAWS")) {
+        for (const auto* draw : renderer.getDrawCalls())
+            std::fprintf(stderr, "%s %s %u\n", draw->kind == engine::RecordingRenderer::Command::Kind::Custom ? "custom" : "batch",
+                         draw->key.texture ? draw->key.texture->getPath().c_str() : "-", draw->vertexCount);
+    }
     state.counters["draw_calls"] = renderer.getFrameStats().drawCalls;
     state.counters["slices_loaded_max"] = maxSlices;
     state.counters["live_number_labels"] = path->getLiveNumberLabelCount();

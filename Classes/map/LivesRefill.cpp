@@ -15,6 +15,10 @@
 const int LivesRefill::kWaitSeconds[kSteps] = {60, 180, 300, 420, 600};
 const int LivesRefill::kLifesGranted[kSteps] = {5, 7, 9, 11, 15};
 
+namespace {
+constexpr int kNoDeadline = -1;
+}  // namespace
+
 LivesRefill* LivesRefill::create(Listener* listener) {
     auto* refill = new LivesRefill(listener);
     refill->init();
@@ -63,6 +67,9 @@ void LivesRefill::startCountdown() {
 
 void LivesRefill::resumeCountdown() {
     if (GameData::getLifes() > 0) return;
+    // No lives and no deadline (lives taken away outside a level): the wait starts now and is
+    // kept, or every start would count it from the beginning again.
+    if (ObjCCalls::getAddLifesDeadline(kNoDeadline) == kNoDeadline) armDeadline();
     const long long now = WallClock::now();
     const long long deadline = storedDeadline(now, now + kWaitSeconds[currentStep()]);
     if (now >= deadline) {

@@ -62,9 +62,6 @@ void NoLifesWindow::build(Node* map) {
     title->setPosition(w / 2 - 8, h - 75);
     window->addChild(title);
 
-    LabelBMFont* first = LabelBMFont::create(Localization::getString("NO_LIFES_TEXT0"), "font_36pt.fnt");
-    first->setPosition(w / 2 - 52, h / 2 + 23);
-    window->addChild(first);
 
     m_lifesToCome = LabelBMFont::create("", "red_numbers.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);
     m_lifesToCome->setPosition(russian ? w / 2 + 110 : w / 2 - 7, h / 2 - 20);
@@ -75,6 +72,12 @@ void NoLifesWindow::build(Node* map) {
     m_timerLabel->setAnchorPoint(Point(0, 0.5f));
     m_timerLabel->setPosition(russian ? w / 2 + 52 : w / 2 + 13, h / 2 + 22);
     window->addChild(m_timerLabel);
+    // The text before the countdown ends where the countdown starts, however long it is in the
+    // player's language.
+    LabelBMFont* first = LabelBMFont::create(Localization::getString("NO_LIFES_TEXT0"), "font_36pt.fnt");
+    first->setAnchorPoint(Point(1, 0.5f));
+    first->setPosition(m_timerLabel->getPositionX() - 8, h / 2 + 23);
+    window->addChild(first);
 
     LabelTTF* second = LabelTTF::create(Localization::getString("NO_LIFES_TEXT").c_str(), "font_36pt.fnt", 48, 1);
     second->setPosition(w / 2, h / 2 - 18);

@@ -127,6 +127,7 @@ bool RollMenu::build(engine::Node* parent) {
         engine::Sprite* water = GameSprites::file(overlay.first);
         water->setPosition(cx, overlay.second);
         addChild(water, -1);
+        m_waterOverlays.push_back(water);
     }
 
     m_sliceTextures.assign(layout::kSliceCount, nullptr);
@@ -159,6 +160,7 @@ void RollMenu::addBanner() {
     engine::Sprite* overlay = GameSprites::file("014_map_overlay.png");
     overlay->setPosition(cx, centreY);
     addChild(overlay, 0);
+    m_bannerOverlay = overlay;
     m_bannerButton = TouchableSprite::createWithFile("014_map_text.png", 0, -500, -950, true, false, 10, true);
     m_bannerButton->setTouchAnchorPoint(Point(0.7f, 0.43f));
     m_bannerButton->setPosition(cx, centreY);
@@ -354,6 +356,7 @@ void RollMenu::animateSlices() {
             engine::TextureCache::getInstance().removeTextureForKey(name);
         }
     }
+    showSlicesAround(s);
     for (int i = s - 2; i <= s + 2; ++i) {
         if (i < 0 || i >= layout::kSliceCount) continue;
         if (i >= layout::kFirstWaterSlice && i <= layout::kLastWaterSlice) continue;
@@ -363,6 +366,29 @@ void RollMenu::animateSlices() {
         engine::Sprite* image = GameSprites::file(name);
         image->setPosition(cx, layout::sliceBottom(i) + layout::sliceHeight(i) / 2.0f);
         m_sliceImages->addChild(image, 0, i);
+    }
+}
+
+void RollMenu::showSlicesAround(int s) {
+    auto near = [s](int slice) { return slice >= s - 2 && slice <= s + 2; };
+    for (int i = 0; i < int(m_sliceTextures.size()); ++i)
+        if (m_sliceTextures[i]) m_sliceTextures[i]->setVisible(near(i));
+    const bool water = near(layout::kFirstWaterSlice) || near(layout::kLastWaterSlice);
+    for (engine::Node* overlay : m_waterOverlays) overlay->setVisible(water);
+    m_waterLayer->setPicturesVisible(water);
+    if (m_bannerOverlay) m_bannerOverlay->setVisible(near(kBannerSlice));
+    if (m_bannerButton) m_bannerButton->setVisible(near(kBannerSlice));
+    // Balls, glows and stars far away are left out of their batches' quads. Only what was hidden
+    // here is shown again: a sprite hidden by its own animation keeps waiting for its show step.
+    for (engine::Node* node : m_culled) node->setVisible(true);
+    m_culled.clear();
+    for (engine::SpriteBatchNode* batch : {m_ballBatch, m_glowBatch, m_waterLayer->getBallBatch(), m_waterLayer->getGlowBatch()}) {
+        for (engine::Node* sprite : batch->getChildren()) {
+            // A glow's corner lies 40 below its ball's; the slice of the ball is what counts.
+            if (!sprite->engine::Node::isVisible() || near(layout::sliceAt(std::max(sprite->getPositionY() + 40, 0.0f)))) continue;
+            sprite->setVisible(false);
+            m_culled.pushBack(sprite);
+        }
     }
 }
 

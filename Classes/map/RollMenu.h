@@ -125,6 +125,8 @@ private:
 
     // Paging
     void animateSlices();
+    /// Only what lies within the five slices around the view is drawn.
+    void showSlicesAround(int slice);
     int currentSlice() const;
 
     // Touch
@@ -150,6 +152,9 @@ private:
     engine::SpriteBatchNode* m_ballBatch = nullptr;
     engine::SpriteBatchNode* m_glowBatch = nullptr;
     TouchableSprite* m_bannerButton = nullptr;
+    engine::Node* m_bannerOverlay = nullptr;
+    std::vector<engine::Node*> m_waterOverlays;
+    engine::Vector<engine::Node*> m_culled;  // batch sprites hidden because they lie far from the view
     std::vector<engine::Sprite*> m_balls;  // by level index; children of the batches
     std::vector<engine::Sprite*> m_glows;
     std::vector<engine::Node*> m_numberLabels;  // live labels by level index, null when drawn

@@ -18,10 +18,12 @@ WaterLayer* WaterLayer::create() {
 bool WaterLayer::build() {
     const float cx = General::centerPoint.x;
     const engine::Point batchOrigin((General::windowSize.width - 640) / 2, 0);
+    int i = 0;
     for (const auto& picture : {std::make_pair("005_1_map_slice.png", 6618.0f), std::make_pair("005_2_map_slice.png", 7884.0f)}) {
         engine::Sprite* slice = GameSprites::file(picture.first);
         slice->setPosition(cx, picture.second);
         addChild(slice, 0);
+        m_pictures[i++] = slice;
     }
     m_glowBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
     m_ballBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
@@ -32,6 +34,11 @@ bool WaterLayer::build() {
     addChild(m_glowBatch, 2);
     addChild(m_ballBatch, 2);
     return true;
+}
+
+void WaterLayer::setPicturesVisible(bool visible) {
+    for (engine::Node* picture : m_pictures)
+        if (picture) picture->setVisible(visible);
 }
 
 void WaterLayer::onExit() {

@@ -15,6 +15,8 @@ public:
 
     engine::SpriteBatchNode* getBallBatch() const { return m_ballBatch; }
     engine::SpriteBatchNode* getGlowBatch() const { return m_glowBatch; }
+    /// The stretch's two pictures are drawn only while it is near the view.
+    void setPicturesVisible(bool visible);
     void onExit() override;
     const char* getDescription() const override { return "WaterLayer"; }
 
@@ -24,4 +26,5 @@ private:
 
     engine::SpriteBatchNode* m_ballBatch = nullptr;
     engine::SpriteBatchNode* m_glowBatch = nullptr;
+    engine::Node* m_pictures[2] = {nullptr, nullptr};
 };

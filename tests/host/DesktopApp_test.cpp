@@ -12,6 +12,11 @@
 #include "core/TouchDispatcher.h"
 #include "host/HostTestSupport.h"
 #include "platform/HeadlessGLContext.h"
+#include "General/TouchableSprite.h"
+#include "map/Map.h"
+#include "map/NoLifesWindow.h"
+#include "map/RollMenu.h"
+#include "storage/ObjCCalls.h"
 
 using namespace engine;
 using host_test::LogCapture;
@@ -182,6 +187,48 @@ TEST(DesktopAppTest, WindowEventsBecomeTouchesTheBackKeyAndTheAppLifecycle) {
     NotificationCenter::getInstance().removeAllObservers(&listener);
     director.getTouchDispatcher().removeDelegate(touches);
     touches->release();
+    app.finish();
+    AutoreleasePool::shared().drain();
+}
+
+// On the map, Esc closes the open window and, with nothing open, quits; the wheel scrolls the path.
+TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TempDir dir;
+    desktop::Options options;
+    options.fixedDt = true;
+    options.profileDir = dir.file("profile");
+    options.lang = "en";
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setOpenGLView(nullptr);
+    std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
+
+    desktop::DesktopApp app(options);
+    ASSERT_TRUE(app.start());
+    ObjCCalls::setLevelsCount(40);  // a returning player: the splash hands over to the map
+    ObjCCalls::setLastLevel(20);
+    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
+    ASSERT_TRUE(Map::mapIsVisible());
+    Map* map = Map::sharedInstance();
+
+    const float before = map->getRollMenu()->getTargetY();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;  // two notches up the path
+    push(wheel);
+    ASSERT_TRUE(app.step());
+    EXPECT_FLOAT_EQ(map->getRollMenu()->getTargetY(), before - 120.0f);
+
+    map->createNoLifesWindow();
+    map->openWindow(map->getNoLifesWindow()->getSprite());
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(app.step());
+    ASSERT_TRUE(map->getNoLifesWindow()->isOpen());
+    push(key(SDLK_ESCAPE));
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(app.step());
+    EXPECT_FALSE(map->getNoLifesWindow()->isOpen());
+    push(key(SDLK_ESCAPE));
+    EXPECT_FALSE(app.step()) << "nothing open: the back key quits";
     app.finish();
     AutoreleasePool::shared().drain();
 }

@@ -1,3 +1,4 @@
+#include "AppDelegate.h"
 #include "game/map/MapTestFixture.h"
 #include "map/CountUp.h"
 #include "map/LivesRefill.h"
@@ -78,4 +79,29 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     map->addCoins(350, true);
     stepSeconds(1);
     EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));
+}
+
+TEST_F(MapTest, NoLivesAndNoDeadlineStartsTheWaitOnceAndKeepsIt) {
+    writeProfile(3);
+    ObjCCalls::setLifesCount(0);  // no deadline stored
+    showMap();
+    EXPECT_EQ(ObjCCalls::getAddLifesDeadline(0), kNow + 60);
+    engine::Director::getInstance().end();
+    Map::destroyScene();
+    WallClock::setFixedNow(kNow + 61);
+    showMap();
+    EXPECT_EQ(GameData::getLifes(), 5) << "the next start after the wait grants";
+}
+
+TEST_F(MapTest, ComingBackFromTheBackgroundAfterTheDeadlineGrantsOneBatch) {
+    writeProfile(3);
+    ObjCCalls::setLifesCount(0);
+    ObjCCalls::setAddLifesDeadline(int(kNow + 60));
+    showMap();
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    WallClock::setFixedNow(kNow + 3600);  // an hour away: still one batch
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(GameData::getLifes(), 5);
+    EXPECT_EQ(ObjCCalls::getTimeAddLifes(), 1);
 }
