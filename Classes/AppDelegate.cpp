@@ -1,9 +1,7 @@
 #include "AppDelegate.h"
 
-#include <cstdlib>
-#include <ctime>
-
 #include "General/DesignResolution.h"
+#include "General/GameRandom.h"
 #include "General/General.h"
 #include "General/Host.h"
 #include "storage/ObjCCalls.h"
@@ -45,7 +43,7 @@ AppDelegate* AppDelegate::getInstance() { return m_sharedInstance; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Host::get().cancelTryPlayAgainNotification();
-    srand48(time(nullptr));
+    GameRandom::seedFromTime();
 
     Director& director = Director::getInstance();
     GLView* view = director.getOpenGLView();

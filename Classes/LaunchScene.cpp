@@ -1,5 +1,8 @@
 #include "LaunchScene.h"
 
+#include <string>
+#include <vector>
+
 #include "General/General.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -11,6 +14,8 @@
 #include "nodes/TransitionFade.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
+#include "resources/SpriteFrameCache.h"
+#include "resources/TexturePreloader.h"
 
 using namespace engine;
 
@@ -55,11 +60,30 @@ bool LaunchScene::init() {
     return true;
 }
 
+namespace {
+// What the map and the level screen draw first: their atlases, the HUD font and the level's own
+// pictures (the window atlases wait until a window needs them). Their pixels are decoded while the splash shows, so neither first frame waits for PNG.
+const char* const kAtlases[] = {"kv4_map_parts.plist", "kv4_ingame_parts.plist", "kv4_blocks.plist",
+                                "particles.plist"};
+const std::vector<std::string> kFirstFrameImages = {"kv4_map_parts.png", "kv4_ingame_parts.png", "kv4_blocks.png",
+                                                    "particles.png",     "font_30pt.png",        "shkala.png",
+                                                    "colba_mask_white.png", "ingame_gradient_down.png",
+                                                    "ingame_gradient_up.png"};
+}  // namespace
+
+void LaunchScene::preloadFirstFrames() {
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    for (const char* atlas : kAtlases) frames.addSpriteFramesWithFile(atlas);
+    TexturePreloader::getInstance().preloadImages(kFirstFrameImages);
+}
+
 void LaunchScene::onEnter() {
     Layer::onEnter();
     Node* splash = getChildByTag(kSplashTag);
     if (!splash) return;
-    splash->runAction(Sequence::create(DelayTime::create(kFadeInDelay), FadeIn::create(kFadeInDuration),
+    // The pictures of the first map and level frames decode while the splash fades in and holds.
+    splash->runAction(Sequence::create(DelayTime::create(kFadeInDelay),
+                                       CallFunc::create([] { preloadFirstFrames(); }), FadeIn::create(kFadeInDuration),
                                        DelayTime::create(kHoldDuration),
                                        CallFunc::create(this, selector(&LaunchScene::callMainMenu))));
 }

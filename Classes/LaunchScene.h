@@ -41,6 +41,8 @@ public:
 
 private:
     LaunchScene() = default;
+    /// Starts decoding the pictures the map's and the level's first frames need.
+    static void preloadFirstFrames();
 
     static engine::Scene* m_sharedScene;
     static int s_startLevel;

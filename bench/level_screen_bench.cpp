@@ -1,6 +1,10 @@
 // Draw calls and CPU cost of the level screen during play: 30 blocks on the platform, a few
 // destroyed so that trails and glass shards are flying, the whole HUD on top. Counted by the
 // recording renderer, which batches exactly as the GL renderer does.
+//
+// A made-up scene: it shows what one frame of this mix costs, not what real play reaches. The
+// figures of real play (worst and p99 draw calls of every level, CPU per frame, texture memory,
+// resident memory) come from bench/play_stats.sh, which autoplays all 327 levels.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

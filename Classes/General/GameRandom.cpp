@@ -1,35 +1,31 @@
 #include "General/GameRandom.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <random>
+#include <chrono>
 
-#include <sys/random.h>
+#include "base/Random.h"
 
 namespace {
-bool g_seeded = false;
-std::mt19937_64 g_sequence;
+// Two streams, so that a decoration firing one more time does not change the game's choices.
+engine::Random g_choices(0x6B656C76616E6531ull);
+engine::Random g_decorations(0x6B656C76616E6532ull);
+constexpr std::uint64_t kDecorationStream = 0xD1B54A32D192ED03ull;
+constexpr std::uint64_t kParticleStream = 0x8CB92BA72F3D8DD7ull;
 }  // namespace
 
-std::uint32_t GameRandom::gameChoice() {
-    if (g_seeded) return std::uint32_t(g_sequence() >> 32);
-    std::uint32_t value = 0;
-    // getrandom never blocks after boot for 4 bytes; a short read falls back to lrand48.
-    if (getrandom(&value, sizeof value, 0) != ssize_t(sizeof value)) value = std::uint32_t(lrand48());
-    return value;
-}
+std::uint32_t GameRandom::gameChoice() { return g_choices.nextUInt(); }
 
-long GameRandom::decorative() {
-    if (g_seeded) return long(g_sequence() >> 33);
-    return lrand48();
-}
+long GameRandom::decorative() { return long(g_decorations.nextUInt() >> 1); }
 
 void GameRandom::seed(std::uint64_t seed) {
-    g_seeded = true;
-    g_sequence.seed(seed);
+    g_choices.setSeed(seed);
+    g_decorations.setSeed(seed ^ kDecorationStream);
+    engine::Random::setSeedSequence(seed ^ kParticleStream);
 }
 
 void GameRandom::seedFromTime() {
-    g_seeded = false;
-    srand48(long(std::time(nullptr)));
+    // Wall clock and the steady clock's count together differ from one launch to the next; the
+    // generators spread any difference over every bit.
+    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    seed(std::uint64_t(wall) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(steady));
 }

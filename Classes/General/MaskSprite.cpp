@@ -4,6 +4,7 @@
 
 #include "General/General.h"
 #include "base/Log.h"
+#include "base/VisualHash.h"
 #include "platform/GLContext.h"
 #include "render/GLProgram.h"
 #include "render/Renderer.h"
@@ -125,4 +126,13 @@ void MaskSprite::draw(Renderer& renderer, const AffineTransform& transform) {
         checkGLError("draw", __LINE__);
     };
     renderer.drawCustom(command);
+}
+
+void MaskSprite::addVisualState(engine::VisualHash& hash) const {
+    Sprite::addVisualState(hash);
+    // The mask window follows the back sprite, which is drawn through this one (not a child).
+    if (m_backSprite) {
+        hash.add(m_backSprite->getTexture());
+        hash.add(getMaskTexCoords());
+    }
 }

@@ -46,6 +46,7 @@ public:
 
 protected:
     MaskSprite() = default;
+    void addVisualState(engine::VisualHash& hash) const override;
 
 private:
     void initShaderProgramm();

@@ -8,6 +8,7 @@
 #include "core/TouchDispatcher.h"
 #include "nodes/Scene.h"
 #include "nodes/TransitionScene.h"
+#include "resources/TextureCache.h"
 
 namespace engine {
 
@@ -119,11 +120,15 @@ void Director::mainLoop(float dt) {
     m_deltaTime = dt < 0.0f ? 0.0f : dt;
     m_scheduler->update(m_deltaTime);
     m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
-    if (m_nextScene) setNextScene();
+    const bool sceneChanged = m_nextScene != nullptr;
+    if (sceneChanged) setNextScene();
     if (m_runningScene && m_frameDrawer) m_frameDrawer(*m_runningScene);
     ++m_totalFrames;
     m_totalTime += m_deltaTime;
     AutoreleasePool::shared().drain();
+    // The scene that left took its pictures with it; what nothing holds any more (a level's
+    // background, the splash) gives its memory back now, not when the next scene needs room.
+    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "actions/Action.h"
 #include "base/Log.h"
+#include "base/VisualHash.h"
 #include "core/ActionManager.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
@@ -378,5 +379,31 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
+
+std::uint64_t Node::visualSignature() const {
+    VisualHash hash;
+    // Depth first in drawing order; an invisible subtree draws nothing, whatever it holds.
+    std::vector<const Node*> stack{this};
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        hash.add(node);
+        if (!node->isVisible()) continue;
+        node->addVisualState(hash);
+        hash.add(node->m_children.size());
+        for (std::size_t i = node->m_children.size(); i-- > 0;) stack.push_back(node->m_children.at(i));
+    }
+    return hash.value();
+}
+
+void Node::addVisualState(VisualHash& hash) const {
+    const AffineTransform transform = transformInParent();
+    hash.add(transform);
+    hash.add(m_contentSize);
+    hash.add(m_localZOrder);
+    hash.add(m_orderOfArrival);
+    hash.add(m_displayedOpacity);
+    hash.add(m_displayedColor);
+}
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Action;
+class VisualHash;
 class ActionManager;
 class Renderer;
 class Scheduler;
@@ -191,6 +192,9 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     /// Draws the node itself; `transform` maps its coordinates to the scene's. Nothing by default.
     virtual void draw(Renderer& renderer, const AffineTransform& transform);
+    /// A digest of how this node and its visible subtree would draw now: equal digests of the
+    /// same scene mean the same picture, so a host can skip a frame that would change nothing.
+    std::uint64_t visualSignature() const;
     /// Class name shown in scene dumps.
     virtual const char* getDescription() const { return "Node"; }
 
@@ -199,6 +203,9 @@ public:
 
 protected:
     Node();
+    /// Adds what this node itself draws from to `hash`: its transform, size, opacity and colour
+    /// here; a subclass that draws from more state (a quad, a text, particles) adds that too.
+    virtual void addVisualState(VisualHash& hash) const;
     /// Recomputes the displayed opacity/colour from the parent and pushes it to children.
     virtual void updateDisplayedOpacity(std::uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);

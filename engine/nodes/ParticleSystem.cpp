@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/VisualHash.h"
 
 namespace engine {
 
@@ -252,6 +253,7 @@ void ParticleSystem::update(float dt) {
         }
         --m_particleCount;
     }
+    if (m_particleCount > 0) ++m_stepsWithParticles;
     // Checked every step, not only when a particle dies: an emitter that stopped before it
     // emitted anything must go too.
     if (m_particleCount == 0 && !m_active && m_autoRemoveOnFinish && getParent()) {
@@ -270,5 +272,11 @@ void ParticleSystem::updateQuadWithParticle(Particle&, const Point&, float) {}
 void ParticleSystem::postStep() {}
 
 void ParticleSystem::particleMoved(unsigned, unsigned) {}
+
+void ParticleSystem::addVisualState(VisualHash& hash) const {
+    Node::addVisualState(hash);
+    hash.add(m_particleCount);
+    hash.add(m_stepsWithParticles);
+}
 
 }  // namespace engine

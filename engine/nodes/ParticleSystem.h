@@ -180,6 +180,7 @@ public:
 
 protected:
     ParticleSystem() = default;
+    void addVisualState(VisualHash& hash) const override;
 
     /// Makes every particle a `Record` (derived from Particle, plain data). Call in the
     /// constructor, before anything is allocated.
@@ -232,6 +233,7 @@ private:
     unsigned m_totalParticles = 0;
     unsigned m_particleCount = 0;
     unsigned m_updatingIndex = 0;
+    unsigned long m_stepsWithParticles = 0;  // live particles move every step
     float m_emitCounter = 0;
     float m_elapsed = 0;
     bool m_active = true;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/Log.h"
+#include "base/VisualHash.h"
 #include "nodes/Sprite.h"
 #include "render/Renderer.h"
 #include "resources/Texture2D.h"
@@ -127,6 +128,15 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
     }
     renderer.drawTriangles(m_sprite->getTexture(), m_fan.data(), m_fan.size(), m_indices.data(), m_indices.size(),
                            transform, m_sprite->getBlendFunc());
+}
+
+void ProgressTimer::addVisualState(VisualHash& hash) const {
+    Node::addVisualState(hash);
+    hash.add(m_percentage);
+    hash.add(m_reverse);
+    hash.add(m_midpoint);
+    // The timer draws its sprite itself (it is no child).
+    if (m_sprite) hash.add(m_sprite->visualSignature());
 }
 
 }  // namespace engine

@@ -43,6 +43,7 @@ public:
 
 protected:
     ProgressTimer() = default;
+    void addVisualState(VisualHash& hash) const override;
 
 private:
     void rebuild();

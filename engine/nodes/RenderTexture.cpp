@@ -1,6 +1,7 @@
 #include "nodes/RenderTexture.h"
 
 #include "base/Log.h"
+#include "base/VisualHash.h"
 #include "nodes/Sprite.h"
 #include "render/Renderer.h"
 #include "resources/Texture2D.h"
@@ -55,6 +56,7 @@ void RenderTexture::begin() {
     if (m_sessionOpen) log(LogLevel::Warning, "RenderTexture: begin while a session is open; the open one is closed");
     m_sessions.emplace_back();
     m_sessionOpen = true;
+    ++m_sessionsStarted;
 }
 
 void RenderTexture::visitNode(Node* node) {
@@ -101,6 +103,11 @@ void RenderTexture::renderPending(Renderer& renderer) {
 void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     renderPending(renderer);
     Node::visit(renderer, parentTransform);
+}
+
+void RenderTexture::addVisualState(VisualHash& hash) const {
+    Node::addVisualState(hash);
+    hash.add(m_sessionsStarted);
 }
 
 }  // namespace engine

@@ -54,6 +54,7 @@ public:
 
 protected:
     RenderTexture() = default;
+    void addVisualState(VisualHash& hash) const override;
 
 private:
     struct Session {
@@ -68,6 +69,7 @@ private:
     Sprite* m_sprite = nullptr;      // a child
     std::vector<Session> m_sessions;
     bool m_sessionOpen = false;
+    unsigned m_sessionsStarted = 0;  // the texture's content changes with every session
 };
 
 }  // namespace engine

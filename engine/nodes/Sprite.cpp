@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/VisualHash.h"
 #include "nodes/SpriteBatchNode.h"
 #include "render/Renderer.h"
 #include "resources/SpriteFrame.h"
@@ -224,6 +225,13 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
         quads.push_back(quad);
     }
     for (; i < count; ++i) appendChild(m_children.at(i));
+}
+
+void Sprite::addVisualState(VisualHash& hash) const {
+    Node::addVisualState(hash);
+    hash.add(m_texture);
+    hash.add(m_blendFunc);
+    hash.add(getQuad());  // the rect, texture coordinates, flips and displayed colour
 }
 
 }  // namespace engine

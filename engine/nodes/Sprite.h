@@ -89,6 +89,7 @@ public:
 
 protected:
     Sprite() = default;
+    void addVisualState(VisualHash& hash) const override;
 
 private:
     Texture2D* m_texture = nullptr;

@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "base/VisualHash.h"
 #include "render/Renderer.h"
 #include "resources/FileUtils.h"
 #include "resources/Texture2D.h"
@@ -365,6 +366,17 @@ void TextLabel::draw(Renderer& renderer, const AffineTransform& transform) {
         m_pixelsChanged = false;
     }
     Sprite::draw(renderer, transform);
+}
+
+void TextLabel::addVisualState(VisualHash& hash) const {
+    Sprite::addVisualState(hash);
+    // The texture's pixels are made from these.
+    hash.add(m_text);
+    hash.add(m_fontName);
+    hash.add(m_fontSize);
+    hash.add(m_dimensions);
+    hash.add(m_alignment);
+    hash.add(m_verticalAlignment);
 }
 
 }  // namespace engine

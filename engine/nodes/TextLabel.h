@@ -66,6 +66,7 @@ public:
 
 protected:
     TextLabel() = default;
+    void addVisualState(VisualHash& hash) const override;
 
 private:
     void render();

@@ -6,6 +6,7 @@
 #include "platform/GLContext.h"
 #include "resources/Image.h"
 #include "resources/Texture2D.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 namespace {
@@ -31,15 +32,17 @@ GLES2Renderer::GLES2Renderer() {
     createBuffers();
     g_active = this;
     Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
+    TexturePreloader::getInstance().setEnabled(true);
 }
 
 GLES2Renderer::~GLES2Renderer() {
     const bool live = hasContext();
-    for (auto& [name, texture] : m_uploaded) {
-        texture->setGLName(0);
+    for (auto& [name, uploaded] : m_uploaded) {
+        uploaded.texture->setGLName(0);
         if (live) glDeleteTextures(1, &name);
     }
     m_uploaded.clear();
+    m_textureBytes = 0;
     if (live) {
         for (auto& [texture, framebuffer] : m_framebuffers) glDeleteFramebuffers(1, &framebuffer);
         if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
@@ -49,6 +52,7 @@ GLES2Renderer::~GLES2Renderer() {
     if (g_active == this) {
         g_active = nullptr;
         Texture2D::setDeleteHook(nullptr);
+        TexturePreloader::getInstance().setEnabled(false);
     }
 }
 
@@ -62,8 +66,9 @@ void GLES2Renderer::createBuffers() {
 void GLES2Renderer::recoverFromContextLoss() {
     GLContext* context = GLContext::current();
     if (!context) return;
-    for (auto& [name, texture] : m_uploaded) texture->setGLName(0);
+    for (auto& [name, uploaded] : m_uploaded) uploaded.texture->setGLName(0);
     m_uploaded.clear();
+    m_textureBytes = 0;
     m_framebuffers.clear();
     // The old programs' names died with their context; the new serial keeps them from being freed.
     m_programs.clear();
@@ -81,7 +86,11 @@ bool GLES2Renderer::hasContext() const {
 
 void GLES2Renderer::onTextureDeleted(unsigned glName) {
     GLES2Renderer* self = g_active;
-    if (!self || self->m_uploaded.erase(glName) == 0) return;
+    if (!self) return;
+    auto uploaded = self->m_uploaded.find(glName);
+    if (uploaded == self->m_uploaded.end()) return;
+    self->m_textureBytes -= uploaded->second.bytes;
+    self->m_uploaded.erase(uploaded);
     if (!self->hasContext()) return;
     auto framebuffer = self->m_framebuffers.find(glName);
     if (framebuffer != self->m_framebuffers.end()) {
@@ -97,8 +106,13 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
     if (name == 0) {
         glGenTextures(1, &name);
         texture->setGLName(name);
-        m_uploaded[name] = texture;
+        m_uploaded[name] = Uploaded{texture, 0};
     }
+    Uploaded& uploaded = m_uploaded[name];
+    uploaded.texture = texture;
+    m_textureBytes -= uploaded.bytes;
+    uploaded.bytes = std::size_t(width) * std::size_t(height) * 4;
+    m_textureBytes += uploaded.bytes;
     m_state.bindTexture2D(0, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -135,7 +149,9 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
         return true;
     }
     Image image;
-    if (!image.initWithFile(texture->getPath())) {
+    // Pixels a worker decoded ahead are used as they are; otherwise (or when it failed, so that
+    // the reason is logged here) the file is decoded now.
+    if (!TexturePreloader::getInstance().take(texture, &image) && !image.initWithFile(texture->getPath())) {
         texture->setBroken(true);
         return false;
     }
@@ -148,6 +164,16 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
     texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
     return true;
+}
+
+void GLES2Renderer::uploadPreloaded() {
+    if (!hasContext()) return;
+    TexturePreloader::getInstance().takeReady([this](Texture2D* texture, Image& image) {
+        if (texture->getGLName() != 0 || texture->isBroken()) return;
+        if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) return;  // logged on first draw
+        uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
+        texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+    });
 }
 
 void GLES2Renderer::updateTexture(Texture2D* texture, const Image& image) {

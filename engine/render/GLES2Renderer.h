@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 
 #include "render/GLStateCache.h"
@@ -26,6 +27,9 @@ public:
     static GLES2Renderer* getActive();
 
     void updateTexture(Texture2D* texture, const Image& image) override;
+    /// Uploads the textures whose pixels the preloader has ready (see TexturePreloader). Hosts call
+    /// it once a frame, drawn or not, so that uploads happen on still frames such as the splash.
+    void uploadPreloaded();
     /// Reads `width` × `height` pixels at (x, y) (pixels, origin bottom-left) of the current
     /// target after flushing; RGBA8 with the top row first.
     Image readPixels(int x, int y, int width, int height);
@@ -35,6 +39,10 @@ public:
     /// targets start empty), and rebuilds the standard programs and batch buffers lazily.
     /// Programs that nodes own stay unusable; their owners rebuild them.
     void recoverFromContextLoss();
+
+    /// Bytes of texture memory this renderer holds: every uploaded texture's RGBA8 pixels, until
+    /// the texture dies.
+    std::size_t getTextureBytes() const { return m_textureBytes; }
 
     GLStateCache& getStateCache() { return m_state; }
     ProgramCache& getProgramCache() { return m_programs; }
@@ -62,8 +70,13 @@ private:
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
     int m_maxTextureSize = 0;
+    struct Uploaded {
+        Texture2D* texture = nullptr;
+        std::size_t bytes = 0;
+    };
     /// GL texture name → the texture that holds it (textures tell us when they die).
-    std::unordered_map<unsigned, Texture2D*> m_uploaded;
+    std::unordered_map<unsigned, Uploaded> m_uploaded;
+    std::size_t m_textureBytes = 0;
     /// GL texture name of a render target → its framebuffer object.
     std::unordered_map<unsigned, unsigned> m_framebuffers;
 };

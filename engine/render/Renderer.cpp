@@ -28,6 +28,7 @@ void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixel
     }
     (void)frameSizePixels;  // GL needs only the viewport; the frame size says where the bars are
     m_stats = FrameStats();
+    m_boundTextures[0] = m_boundTextures[1] = nullptr;
     m_target = nullptr;
     m_viewport = {int(std::lround(viewportPixels.origin.x)), int(std::lround(viewportPixels.origin.y)),
                   int(std::lround(viewportPixels.size.width)), int(std::lround(viewportPixels.size.height))};
@@ -105,6 +106,7 @@ void Renderer::drawCustom(const CustomDrawCommand& command) {
     }
     flush();
     if (submitCustom(command)) {
+        countBinds(command.textures);
         ++m_stats.drawCalls;
         m_stats.vertices += command.vertexCount;
     }
@@ -113,10 +115,21 @@ void Renderer::drawCustom(const CustomDrawCommand& command) {
 void Renderer::flush() {
     if (m_batcher.isEmpty()) return;
     if (submitBatch(m_batcher.getKey(), m_batcher.getVertices(), m_batcher.getIndices())) {
+        Texture2D* const textures[2] = {m_batcher.getKey().texture, nullptr};
+        countBinds(textures);
         ++m_stats.drawCalls;
         m_stats.vertices += unsigned(m_batcher.getVertices().size());
     }
     m_batcher.clear();
+}
+
+void Renderer::countBinds(Texture2D* const (&textures)[2]) {
+    // An untextured draw leaves the unit's texture bound; only a different texture is a bind.
+    for (int unit = 0; unit < 2; ++unit) {
+        if (!textures[unit] || textures[unit] == m_boundTextures[unit]) continue;
+        m_boundTextures[unit] = textures[unit];
+        ++m_stats.textureBinds;
+    }
 }
 
 void Renderer::pushRenderTarget(Texture2D* target) {

@@ -19,10 +19,12 @@ class Image;
 class Node;
 class Texture2D;
 
-/// Draw calls and vertices sent since the last beginFrame (after batching).
+/// Draw calls and vertices sent since the last beginFrame (after batching), and how often a draw
+/// needed another texture than the draw before it (what a GL driver sees as a texture bind).
 struct FrameStats {
     unsigned drawCalls = 0;
     unsigned vertices = 0;
+    unsigned textureBinds = 0;
 };
 
 /// A draw a node makes with its own program and its own vertex data (masked sprites, particle
@@ -145,11 +147,13 @@ private:
     };
 
     void queue(const BatchKey& key, std::size_t vertexCount);
+    void countBinds(Texture2D* const (&textures)[2]);
     PixelRect toPixels(const Rect& rect) const;
     void applyCurrentTarget();
 
     QuadBatcher m_batcher;
     FrameStats m_stats;
+    Texture2D* m_boundTextures[2] = {nullptr, nullptr};  // per unit, this frame
     Mat4 m_projection;
     Size m_spaceSize;
     PixelRect m_viewport;

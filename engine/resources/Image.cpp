@@ -50,27 +50,33 @@ bool Image::initWithFile(const std::string& fullPath) {
 }
 
 bool Image::initWithData(const unsigned char* data, std::size_t size, const std::string& name) {
+    return decode(data, size, &name);
+}
+
+bool Image::decodeQuietly(const unsigned char* data, std::size_t size) { return decode(data, size, nullptr); }
+
+bool Image::decode(const unsigned char* data, std::size_t size, const std::string* name) {
     clear();
     if (!data || size == 0 || size > std::size_t(INT_MAX)) {
-        log(LogLevel::Warning, "Image %s: no data to decode", name.c_str());
+        if (name) log(LogLevel::Warning, "Image %s: no data to decode", name->c_str());
         return false;
     }
     if (!isPngOrJpeg(data, size)) {
-        log(LogLevel::Warning, "Image %s: not a PNG or JPEG image", name.c_str());
+        if (name) log(LogLevel::Warning, "Image %s: not a PNG or JPEG image", name->c_str());
         return false;
     }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) {
-        log(LogLevel::Warning, "Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        if (name) log(LogLevel::Warning, "Image %s: cannot decode (%s)", name->c_str(), stbi_failure_reason());
         return false;
     }
     if (!sizeAcceptable(width, height)) {
-        log(LogLevel::Warning, "Image %s: %d x %d pixels is outside 1..%d a side", name.c_str(), width, height, kMaxSide);
+        if (name) log(LogLevel::Warning, "Image %s: %d x %d pixels is outside 1..%d a side", name->c_str(), width, height, kMaxSide);
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
     if (!pixels) {
-        log(LogLevel::Warning, "Image %s: cannot decode (%s)", name.c_str(), stbi_failure_reason());
+        if (name) log(LogLevel::Warning, "Image %s: cannot decode (%s)", name->c_str(), stbi_failure_reason());
         return false;
     }
     m_width = width;

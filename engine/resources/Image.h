@@ -21,6 +21,8 @@ public:
     bool initWithFile(const std::string& fullPath);
     /// Decodes an encoded PNG or JPEG held in memory; `name` only labels the log line.
     bool initWithData(const unsigned char* data, std::size_t size, const std::string& name);
+    /// initWithData with no log line, for threads other than the main one (the log is its own).
+    bool decodeQuietly(const unsigned char* data, std::size_t size);
     /// Takes raw RGBA8 pixels, top row first (`pixels` must hold width × height × 4 bytes,
     /// otherwise the image stays empty). `premultiplied` says whether colour is already × alpha.
     bool initWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, bool premultiplied = true);
@@ -47,6 +49,8 @@ public:
 
 private:
     void clear();
+    /// Logs its failures when `name` is given.
+    bool decode(const unsigned char* data, std::size_t size, const std::string* name);
 
     int m_width = 0;
     int m_height = 0;

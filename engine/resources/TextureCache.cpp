@@ -4,6 +4,7 @@
 
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -23,6 +24,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         Texture2D* texture = Texture2D::create(fullPath, width, height);
         texture->retain();
         found = m_textures.emplace(fullPath, texture).first;
+        // A picture asked for is about to be drawn: its pixels start decoding now, off the main
+        // thread, so the frame that first shows it does not wait (nothing happens without GL).
+        TexturePreloader::getInstance().preload(texture);
     }
     if (name != fullPath) m_aliases[name] = fullPath;
     return found->second;

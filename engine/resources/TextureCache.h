@@ -19,7 +19,7 @@ public:
     static TextureCache& getInstance();
 
     /// The texture of image file `name` (resolved through FileUtils), made and cached on first
-    /// use. Not retained for the caller: retain it to keep it past a purge. nullptr, with one log
+    /// use; a new one starts decoding ahead on the preloader's worker (see TexturePreloader). Not retained for the caller: retain it to keep it past a purge. nullptr, with one log
     /// line naming the file, when the file is missing or is no readable PNG/JPEG.
     Texture2D* addImage(const std::string& name);
 

@@ -31,6 +31,7 @@
 #include "render/GLES2Renderer.h"
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
+#include "resources/TexturePreloader.h"
 #include "resources/UserDefault.h"
 #include "level/LevelEditor.h"
 #include "map/Map.h"
@@ -163,12 +164,17 @@ bool DesktopApp::start() {
         m_report = std::make_unique<RunReport>();
         if (!m_report->open(m_options.reportFile)) return false;
     }
+    if (!m_options.statsFile.empty()) {
+        m_stats = std::make_unique<FrameStatsLog>();
+        if (!m_stats->open(m_options.statsFile, m_options.statsTiming)) return false;
+    }
     if (m_options.autoplay) m_autoplayer = std::make_unique<Autoplayer>();
 
     engine::Director& director = engine::Director::getInstance();
     director.setFrameDrawer([this](engine::Scene& scene) { drawFrame(scene); });
     if (!AppDelegate::initFromHost(m_options.frameWidth, m_options.frameHeight)) return false;
-    if (m_options.seed >= 0) GameRandom::seed(std::uint64_t(m_options.seed));
+    // The launch seeded everything from the clock; a seeded run replaces that before the first frame.
+    if (m_options.seeded) GameRandom::seed(m_options.seed);
     return true;
 }
 
@@ -195,11 +201,14 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     const float pixelHeight = static_cast<float>(m_context->getFrameHeight());
     const engine::Size& frame = view->getFrameSize();
     const engine::Rect pixels = FrameFit(frame.width, frame.height, pixelWidth, pixelHeight).toWindow(view->getViewport());
+    const bool timed = m_stats && m_stats->withTiming();
+    const double drawStart = timed ? FrameStatsLog::threadCpuMs() : 0.0;
     m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
     m_renderer->endFrame();
     m_drewThisFrame = true;
+    if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - drawStart;
 }
 
 void DesktopApp::toFramePixels(float windowX, float windowY, float* x, float* y) const {
@@ -441,6 +450,10 @@ bool DesktopApp::step() {
     if (!m_context || director.isEnded()) return false;
     if (m_windowed && !pollEvents()) return false;
     if (m_background) return true;  // pollEvents waited for the window
+    // A fixed-step run repeats frame for frame only if the worker's pictures arrive at a fixed
+    // frame: the one after they were asked for.
+    if (m_options.fixedDt) engine::TexturePreloader::getInstance().waitForAll();
+    m_renderer->uploadPreloaded();
 
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
@@ -451,20 +464,56 @@ bool DesktopApp::step() {
     if (isCaptureDue(m_time + dt)) m_redraw.force();
     m_redraw.beforeFrame(director);
     m_drewThisFrame = false;
+    const bool timed = m_stats && m_stats->withTiming();
+    const double cpuBefore = timed ? FrameStatsLog::threadCpuMs() : 0.0;
+    m_drawCpuMs = 0.0;
     director.mainLoop(static_cast<float>(dt));
     m_time += dt;
     ++m_frames;
     if (m_report) m_report->afterFrame();
     if (m_drewThisFrame) {
         takeDueCaptures(m_time);
+        const double presentStart = timed ? FrameStatsLog::threadCpuMs() : 0.0;
         m_context->present();
+        if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - presentStart;
     }
+    if (m_stats) writeFrameStats(timed ? FrameStatsLog::threadCpuMs() - cpuBefore : 0.0);
+    if (passedLastLevel()) return false;
 
     if (m_options.frames > 0 && m_frames >= m_options.frames) return false;
     if (m_options.seconds > 0 && m_time >= m_options.seconds - kTimeTolerance) return false;
     // Deterministic offscreen runs go as fast as the machine allows; everything else keeps time.
     if (m_windowed || !m_options.fixedDt) waitForNextFrame();
     return true;
+}
+
+void DesktopApp::writeFrameStats(double frameCpuMs) {
+    engine::Director& director = engine::Director::getInstance();
+    FrameRecord record;
+    record.frame = m_frames;
+    record.time = m_time;
+    record.scene = FrameStatsLog::sceneName(director);
+    record.level = std::string(record.scene) == "level" ? Map::getCurrentLevelNumber() : 0;
+    record.drawn = m_drewThisFrame;
+    if (m_drewThisFrame) {
+        // The renderer keeps the last drawn frame's counters; a frame not drawn cost nothing.
+        const engine::FrameStats& drawn = m_renderer->getFrameStats();
+        record.drawCalls = drawn.drawCalls;
+        record.vertices = drawn.vertices;
+        record.textureBinds = drawn.textureBinds;
+    }
+    record.textureBytes = m_renderer->getTextureBytes();
+    if (m_stats->withTiming()) {
+        record.drawMs = m_drawCpuMs;
+        record.updateMs = std::max(0.0, frameCpuMs - m_drawCpuMs);
+        record.rssKb = FrameStatsLog::residentKb();
+    }
+    m_stats->write(record);
+}
+
+bool DesktopApp::passedLastLevel() const {
+    if (m_options.untilLevel <= 0 || !Map::sharedInstance()) return false;
+    return Map::getCurrentLevelNumber() > m_options.untilLevel;
 }
 
 void DesktopApp::finish() {
@@ -477,6 +526,7 @@ void DesktopApp::finish() {
         m_options.sceneDumps.clear();
     }
     shutDown();
+    m_stats.reset();
 }
 
 int DesktopApp::run() {

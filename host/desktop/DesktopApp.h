@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Autoplayer.h"
+#include "FrameStatsLog.h"
 #include "Options.h"
 #include "RedrawPolicy.h"
 #include "RunReport.h"
@@ -70,6 +71,8 @@ private:
     void takeDueCaptures(double time);
     bool isCaptureDue(double time) const;
     void waitForNextFrame();
+    void writeFrameStats(double updateAndDrawMs);
+    bool passedLastLevel() const;
 
     Options m_options;
     std::unique_ptr<engine::GLContext> m_context;
@@ -79,6 +82,8 @@ private:
     RedrawPolicy m_redraw;
     std::unique_ptr<Autoplayer> m_autoplayer;
     std::unique_ptr<RunReport> m_report;
+    std::unique_ptr<FrameStatsLog> m_stats;
+    double m_drawCpuMs = 0.0;  // this frame's drawing and presenting, when timed
     bool m_windowed = false;
     bool m_background = false;
     bool m_quitRequested = false;

@@ -158,12 +158,32 @@ void declareOptions(CLI::App& app, Options& o) {
         o.levelsDir = value;
     });
     app.add_flag("--autoplay", o.autoplay, "play the level by itself (its taps are logged as a --taps script)");
-    withValue(app, "--seed", "N", "fixed random choices (colour mix, green blocks, coins) for a replayable run",
-              [&o](const std::string& value) {
-        if (!parseLong(value, &o.seed) || o.seed < 0) refuse("--seed", "wants a whole number of 0 or more, not '" + value + "'");
-    });
     app.add_option("--report", o.reportFile, "one JSON line per level end (outcome, stars, score, ...)")
         ->type_name("FILE");
+    withValue(app, "--stats", "FILE",
+              "one JSON line per frame (scene, draw calls, vertices, texture binds, decoded texture bytes)",
+              [&o](const std::string& value) {
+        if (value.empty()) refuse("--stats", "wants a file");
+        o.statsFile = value;
+    });
+    app.add_flag("--stats-timing", o.statsTiming,
+                 "the stats lines also carry the CPU of update and draw (ms) and the resident memory (KiB), "
+                 "which differ run to run");
+    withValue(app, "--seed", "N",
+              "seed every random draw; with --fixed-dt and the same taps a run repeats byte for byte "
+              "(default: seeded from the clock)",
+              [&o](const std::string& value) {
+        long seed = 0;
+        if (!parseLong(value, &seed) || seed < 0) refuse("--seed", "wants a whole number from 0, not '" + value + "'");
+        o.seeded = true;
+        o.seed = static_cast<unsigned long long>(seed);
+    });
+    withValue(app, "--until-level", "N", "quit when the game moves on past level N", [&o](const std::string& value) {
+        long level = 0;
+        if (!parseLong(value, &level) || level < 1 || level > INT_MAX)
+            refuse("--until-level", "wants a level number from 1, not '" + value + "'");
+        o.untilLevel = static_cast<int>(level);
+    });
     withValue(app, "--clock-offset", "S", "run the game's wall clock S seconds ahead (negative: behind)",
               [&o](const std::string& value) {
         long offset = 0;

@@ -46,11 +46,17 @@ struct Options {
     int level = 0;
     std::vector<ScriptedTap> taps;
     bool autoplay = false;
-    /// Seeds the game's random choices (colour mix, green blocks, coins) for a replayable run;
-    /// negative: drawn from the system as usual.
-    long seed = -1;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
+    /// One JSON line per frame goes to this file; empty: no stats.
+    std::string statsFile;
+    /// The stats lines also carry the CPU of update and draw and the resident memory.
+    bool statsTiming = false;
+    /// Seeds every random draw (game choices, decorations, particles); unset: from the clock.
+    bool seeded = false;
+    unsigned long long seed = 0;
+    /// Quit once the game moves past this level number (it opened the next one); 0: never.
+    int untilLevel = 0;
     /// Level files (Level_NNN.xml) are read from this folder first; empty: only the game's own.
     std::string levelsDir;
     /// Seconds added to the wall clock the game reads (lives refill); negative runs it behind.

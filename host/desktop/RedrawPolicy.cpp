@@ -3,6 +3,7 @@
 #include "core/ActionManager.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "nodes/TransitionScene.h"
 
 namespace desktop {
 
@@ -13,10 +14,16 @@ void RedrawPolicy::beforeFrame(engine::Director& director) {
 }
 
 bool RedrawPolicy::shouldDraw(const engine::Scene& scene) {
-    const bool draw = m_forced || m_busy || &scene != m_lastDrawn;
+    const bool forced = m_forced || &scene != m_lastDrawn || dynamic_cast<const engine::TransitionScene*>(&scene);
     m_forced = false;
-    if (draw) m_lastDrawn = &scene;
-    return draw;
+    if (!forced && !m_busy) return false;
+    // Something ran: the frame is drawn only when the picture it gives differs from the last one
+    // (a physics step of a sleeping tower, an open pause menu, a wait that has not ended).
+    const std::uint64_t signature = scene.visualSignature();
+    if (!forced && signature == m_lastSignature) return false;
+    m_lastDrawn = &scene;
+    m_lastSignature = signature;
+    return true;
 }
 
 }  // namespace desktop

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 class Director;
 class Scene;
@@ -11,7 +13,9 @@ namespace desktop {
 /// last one drawn. With one thread and no clock read behind the director's back, the scene only
 /// changes through scheduled callbacks, running actions, a scene switch, or something the host
 /// itself delivers (input, the app coming back); when none of these happened the last picture
-/// is still right, and a still screen costs no drawing and no buffer swap.
+/// is still right, and a still screen costs no drawing and no buffer swap. When something did
+/// run, the scene's visual signature says whether the picture changed: a paused level, a calm
+/// tower or a pending wait runs its updates and draws nothing.
 class RedrawPolicy {
 public:
     /// The next frame is drawn whatever happens (input, a window exposed, a capture due).
@@ -24,6 +28,7 @@ public:
 
 private:
     const engine::Scene* m_lastDrawn = nullptr;
+    std::uint64_t m_lastSignature = 0;
     bool m_busy = true;
     bool m_forced = true;  // the first frame
 };

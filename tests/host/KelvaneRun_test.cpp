@@ -140,4 +140,27 @@ TEST(KelvaneRunTest, BadCommandLineExitsWithTwoAndHelpWithZero) {
     EXPECT_NE(dir.read("help.txt").find("--screenshot PATH@T"), std::string::npos);
 }
 
+// A seeded run with the fixed step replays byte for byte: autoplay through a level end, with the
+// shards, trails, sparkles and coin draws that randomness decides. Another seed plays differently,
+// so the stats do see what the seed decides.
+TEST(KelvaneRunTest, SeededFixedStepRunsRepeatTheirStatsAndReportByteForByte) {
+    TempDir dir;
+    auto play = [&](const std::string& name, const char* seed) {
+        const int code = runKelvane({"--headless", "--fixed-dt", "--fresh", "--profile", dir.file(name + "-profile"),
+                                     "--seed", seed, "--level", "2", "--autoplay", "--seconds", "10", "--stats",
+                                     dir.file(name + ".stats"), "--report", dir.file(name + ".report")},
+                                    dir.file(name + ".out"));
+        EXPECT_EQ(code, 0) << dir.read(name + ".out");
+    };
+    play("a", "7");
+    play("b", "7");
+    play("c", "8");
+    const std::string stats = dir.read("a.stats");
+    ASSERT_NE(stats.find("\"scene\":\"level\""), std::string::npos) << stats.substr(0, 400);
+    ASSERT_NE(dir.read("a.report").find("\"level\":2"), std::string::npos);
+    EXPECT_TRUE(stats == dir.read("b.stats")) << "the same seed gave different stats";
+    EXPECT_EQ(dir.read("a.report"), dir.read("b.report"));
+    EXPECT_FALSE(stats == dir.read("c.stats")) << "the seed changed nothing the stats see";
+}
+
 }  // namespace

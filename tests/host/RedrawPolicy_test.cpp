@@ -12,7 +12,8 @@ using namespace engine;
 
 namespace {
 
-/// A node with a per-frame update that does nothing visible but could.
+/// A node with a per-frame update that moves it one unit a frame, or (`moving` false) that runs
+/// and changes nothing, as a paused level or a sleeping tower does.
 class Ticker : public Layer {
 public:
     static Ticker* create() {
@@ -21,7 +22,10 @@ public:
         t->autorelease();
         return t;
     }
-    void update(float) override {}
+    void update(float) override {
+        if (moving) setPositionX(getPositionX() + 1);
+    }
+    bool moving = true;
 };
 
 class RedrawPolicyTest : public ::testing::Test {
@@ -65,19 +69,24 @@ TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLas
     EXPECT_EQ(run(10), 1);  // the first picture, then nothing moves
 
     // A 0.1 s fade is six frames of 1/60 s; all six are drawn, including the one that ends it.
-    layer->runAction(FadeIn::create(0.1f));
     layer->setOpacity(0);
+    layer->runAction(FadeIn::create(0.1f));
     EXPECT_EQ(run(20), 6);
     EXPECT_EQ(layer->getOpacity(), 255);
 
     policy.force();  // input, an exposed window, a capture
     EXPECT_EQ(run(5), 1);
 
-    // A scheduled update could change anything: drawn every frame, until it is paused.
+    // A scheduled update that moves something: drawn every frame, until it is paused.
     Ticker* ticker = Ticker::create();
     layer->addChild(ticker);
     ticker->scheduleUpdate();
     EXPECT_EQ(run(5), 5);
+    // The same update running on with nothing to change: the picture is the same, not drawn.
+    ticker->moving = false;
+    EXPECT_EQ(run(5), 0);
+    ticker->moving = true;
+    EXPECT_EQ(run(3), 3);
     ticker->pauseSchedulerAndActions();
     EXPECT_EQ(run(5), 0);  // its last run was drawn in the frame it ran
     ticker->resumeSchedulerAndActions();
@@ -85,11 +94,20 @@ TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLas
     EXPECT_EQ(run(5), 0);
 
     // A paused node's actions cannot move it.
+    layer->setOpacity(0);
     layer->runAction(FadeIn::create(1.0f));
     layer->pauseSchedulerAndActions();
     EXPECT_EQ(run(5), 0);
     layer->resumeSchedulerAndActions();
     EXPECT_EQ(run(5), 5);
+
+    // A fade that keeps the opacity it starts from runs its actions and changes no pixel.
+    layer->stopAllActions();
+    layer->setOpacity(255);
+    policy.force();
+    EXPECT_EQ(run(1), 1);
+    layer->runAction(FadeIn::create(0.1f));
+    EXPECT_EQ(run(10), 0);
 
     // A new scene is drawn even when nothing in it moves.
     layer->stopAllActions();

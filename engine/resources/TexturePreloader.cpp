@@ -1,0 +1,144 @@
+#include "resources/TexturePreloader.h"
+
+#include <algorithm>
+
+#include "resources/FileUtils.h"
+#include "resources/Texture2D.h"
+#include "resources/TextureCache.h"
+
+namespace engine {
+
+TexturePreloader& TexturePreloader::getInstance() {
+    static TexturePreloader preloader;
+    return preloader;
+}
+
+TexturePreloader::~TexturePreloader() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_jobQueued.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    setEnabled(false);
+}
+
+void TexturePreloader::setEnabled(bool enabled) {
+    std::vector<Texture2D*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_enabled = enabled;
+        if (enabled) return;
+        for (auto& job : m_jobs) dropped.push_back(job.first);
+        m_jobs.clear();
+        m_queue.clear();
+    }
+    // A decode under way finds its job gone and drops its pixels.
+    for (Texture2D* texture : dropped) releaseTexture(texture);
+}
+
+void TexturePreloader::preload(Texture2D* texture) {
+    if (!texture || texture->getPath().empty() || texture->getGLName() != 0 || texture->isBroken()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
+    }
+    // Read here, on the main thread: the file source may be one only the main thread can use.
+    std::vector<unsigned char> bytes = FileUtils::getInstance().getDataFromFile(texture->getPath());
+    if (bytes.empty()) return;  // logged; the first draw tries again and marks it broken
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
+        texture->retain();
+        m_jobs[texture].bytes = std::move(bytes);
+        m_queue.push_back(texture);
+        // One worker for the process, started on first use; it sleeps while there is nothing to do.
+        if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
+    }
+    m_jobQueued.notify_one();
+}
+
+void TexturePreloader::preloadImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) preload(TextureCache::getInstance().addImage(name));
+}
+
+void TexturePreloader::work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_jobQueued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping) return;
+        Texture2D* texture = m_queue.front();
+        m_queue.erase(m_queue.begin());
+        auto queued = m_jobs.find(texture);
+        if (queued == m_jobs.end()) continue;  // dropped while waiting
+        queued->second.started = true;
+        const std::vector<unsigned char> bytes = std::move(queued->second.bytes);
+        lock.unlock();
+        // Decoded without logging: the log belongs to the main thread, which decodes a failed
+        // file again itself and says why.
+        Image image;
+        const bool decoded = image.decodeQuietly(bytes.data(), bytes.size());
+        lock.lock();
+        auto job = m_jobs.find(texture);
+        if (job != m_jobs.end()) {
+            job->second.done = true;
+            job->second.failed = !decoded;
+            job->second.image = std::move(image);
+        }
+        m_jobDone.notify_all();
+    }
+}
+
+bool TexturePreloader::take(Texture2D* texture, Image* image) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto job = m_jobs.find(texture);
+    if (job == m_jobs.end()) return false;
+    if (!job->second.started) {
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), texture));
+        m_jobs.erase(job);
+        lock.unlock();
+        releaseTexture(texture);
+        return false;
+    }
+    m_jobDone.wait(lock, [&] { return m_jobs.at(texture).done || m_stopping; });
+    job = m_jobs.find(texture);
+    const bool ok = job->second.done && !job->second.failed;
+    if (ok) *image = std::move(job->second.image);
+    m_jobs.erase(job);
+    lock.unlock();
+    releaseTexture(texture);
+    return ok;
+}
+
+std::vector<TexturePreloader::Ready> TexturePreloader::collectReady() {
+    std::vector<Ready> ready;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if (it->second.done && !it->second.failed) {
+            ready.push_back(Ready{it->first, std::move(it->second.image)});
+            it = m_jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return ready;
+}
+
+void TexturePreloader::waitForAll() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_jobDone.wait(lock, [this] {
+        if (m_stopping) return true;
+        for (const auto& job : m_jobs)
+            if (!job.second.done) return false;
+        return true;
+    });
+}
+
+std::size_t TexturePreloader::getPendingCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_jobs.size();
+}
+
+void TexturePreloader::releaseTexture(Texture2D* texture) { texture->release(); }
+
+}  // namespace engine
