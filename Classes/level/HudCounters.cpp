@@ -79,7 +79,8 @@ void HudCounters::build(engine::Node& layer, engine::Ref* target, engine::CallOb
     // Life field, top left, with the button that offers more lives.
     buildField(layer, "lives", Point(cx - 234 - rightShift, H - 40), 0, m_lives.field, m_lives.glow, m_lives.sweep);
     const engine::Size livesSize = m_lives.field->getContentSize();
-    TouchableSprite* livesButton = TouchableSprite::createWithFrame("lives_button_off.png", 0, 80, 0, true, true, 10, true);
+    m_livesButton = TouchableSprite::createWithFrame("lives_button_off.png", 0, 80, 0, true, true, 10, true);
+    TouchableSprite* livesButton = m_livesButton;
     livesButton->setLitTexture("lives_button_on.png");
     livesButton->setIsButton(true);
     livesButton->setPriority(0);

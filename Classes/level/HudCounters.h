@@ -12,6 +12,8 @@ class Sprite;
 
 /// The life and coin fields of the top bar: their labels, which count up to a new total over
 /// about 50 frames with a looping counter sound, their glows, glints and the HUD heart.
+class TouchableSprite;
+
 class HudCounters {
 public:
     /// The fields on `layer`; the lives field's button runs `handler` of `target`.
@@ -40,6 +42,8 @@ public:
 
     engine::Point getHeartPlace() const;
     engine::Sprite* getCoinsField() const { return m_coins.field; }
+    /// The "+" beside the lives, which opens the shop.
+    TouchableSprite* getLivesButton() const { return m_livesButton; }
     engine::Point getCoinIconPlace() const;
     engine::Sprite* getCoinsSweep() const { return m_coins.sweep; }
     engine::Sprite* getLivesSweep() const { return m_lives.sweep; }
@@ -78,4 +82,5 @@ private:
     Counter m_lives;
     engine::Sprite* m_coinIcon = nullptr;
     engine::Sprite* m_heart = nullptr;
+    TouchableSprite* m_livesButton = nullptr;
 };

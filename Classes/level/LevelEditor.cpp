@@ -3,7 +3,6 @@
 #include "General/GameSprites.h"
 #include "General/General.h"
 #include "General/Host.h"
-#include "General/LabelTTF.h"
 #include "General/TapLayer.h"
 #include "General/TouchableSprite.h"
 #include "audio/AudioEngine.h"
@@ -25,7 +24,6 @@ const char* const LevelEditor::blockTypeFileNames[8] = {"x1", "x2", "x3", "x4", 
 namespace {
 constexpr unsigned kBatchCapacity = 29;
 constexpr float kPowerBarY = 52;
-constexpr int kTagShopPowerLine = 132;
 
 /// A HUD button: `frame`, lit `lit`, taking taps before the game's other buttons.
 TouchableSprite* hudButton(const char* frame, const char* lit, float extraWidth, float extraHeight) {
@@ -34,15 +32,6 @@ TouchableSprite* hudButton(const char* frame, const char* lit, float extraWidth,
     button->setIsButton(true);
     button->setPriority(0);
     return button;
-}
-
-/// The first node tagged `tag` under `root`, depth first (the shop's line sits in its panel).
-engine::Node* findTagged(engine::Node* root, int tag) {
-    for (engine::Node* child : root->getChildren()) {
-        if (child->getTag() == tag) return child;
-        if (engine::Node* found = findTagged(child, tag)) return found;
-    }
-    return nullptr;
 }
 }  // namespace
 
@@ -212,36 +201,10 @@ void LevelEditor::cleanAfterExit() {
     m_background.remove();
     // The lesson's window, arrow and hint go; its dimming, bar and button are put back.
     m_lessons->cleanAfterExit();
-    for (TouchableSprite** window : {&m_infoWindow, &m_shopWindow, &m_boostWindow}) {
-        if (!*window) continue;
-        (*window)->removeFromParentAndCleanup(true);
-        *window = nullptr;
+    m_shop.remove();
+    if (m_boostWindow) {
+        m_boostWindow->removeFromParentAndCleanup(true);
+        m_boostWindow = nullptr;
     }
 }
 
-// --- The level's windows ---------------------------------------------------------------------------
-// The shop, information and free-boost windows are built by the shop; the level keeps them while
-// they are open and closes them.
-
-void LevelEditor::addPowersPressed(engine::Ref*) { engine::log("LevelEditor: the power-up shop is not available yet"); }
-
-void LevelEditor::infoPowersPressed(engine::Ref*) {
-    engine::log("LevelEditor: the power-up information window is not available yet");
-}
-
-void LevelEditor::closeOtherWindows(engine::Ref* except) {
-    for (TouchableSprite** window : {&m_shopWindow, &m_infoWindow, &m_boostWindow}) {
-        if (!*window || *window == except) continue;
-        (*window)->removeFromParentAndCleanup(true);
-        *window = nullptr;
-    }
-}
-
-void LevelEditor::changePowerupsLabel(const char* text) {
-    if (!m_shopWindow || !text) return;
-    engine::Node* line = findTagged(m_shopWindow, kTagShopPowerLine);
-    if (auto* ttf = dynamic_cast<LabelTTF*>(line))
-        ttf->setString(text);
-    else if (auto* bitmap = dynamic_cast<engine::LabelBMFont*>(line))
-        bitmap->setString(text);
-}

@@ -18,6 +18,7 @@
 #include "level/Lessons.h"
 #include "level/PauseMenu.h"
 #include "level/PhysicSprite.h"
+#include "level/LevelShop.h"
 #include "level/PowerupBar.h"
 #include "nodes/Layer.h"
 
@@ -163,14 +164,28 @@ public:
     void addMixPower(int n) { m_powerups.addStock(kMixPower, n); }
     /// True while freeze is armed in the level scene (the tap layer's frozen mark).
     static bool isFrezingActive();
+    /// The stock label and button look of power-up `kind` on the bar.
+    void printPower(int kind) { m_powerups.print(kind); }
+
+    // --- The shop (LevelEditorShop.cpp) ------------------------------------------------------------
+    // Offered while the level is not won, a life is left and no lesson holds the screen (lesson 1
+    // at its step 3 lets it through).
     /// The text of the stock line (tag 132) in the open power-up shop window; nothing without one.
     void changePowerupsLabel(const char* text);
-    /// The level's power-up shop; it opens with the shop windows.
+    /// Toggles the shop; opening pauses the level, closing resumes it.
     void addPowersPressed(engine::Ref* sender);
-    /// The power-up information window; it opens with the shop windows.
+    /// Toggles the power-up information window.
     void infoPowersPressed(engine::Ref* sender);
+    /// Buy the lives pack / one of the power-up whose row an engine::Integer sender holds.
+    void buyLifes(engine::Ref* sender);
+    void buyPowerups(engine::Ref* sender);
+    /// Closes the window given as sender and resumes the level.
+    void closeInfoWindow(engine::Ref* window);
+    /// The free-boost offer after a purchase that lacked coins.
+    void createCoinWindow();
     /// Closes the level's shop, info and free-boost windows but `except`.
     void closeOtherWindows(engine::Ref* except);
+    const LevelShop& shop() const { return m_shop; }
 
     // --- Coins and lives ---------------------------------------------------------------------------
     void addCoins(int n, bool animated) { m_counters.addCoins(n, animated); }
@@ -315,7 +330,6 @@ private:
     engine::Vector<engine::Sprite*> m_smallCoins;
     HeldAnimation m_coinAnimation;
     // The level's windows come with the shop.
-    TouchableSprite* m_shopWindow = nullptr;
+    LevelShop m_shop{*this};
     TouchableSprite* m_boostWindow = nullptr;
-    TouchableSprite* m_infoWindow = nullptr;
 };

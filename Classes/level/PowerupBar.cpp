@@ -52,24 +52,6 @@ const PowerRule kRules[4] = {{"magnit", -159, 30, "magnet_n.ogg"},
 
 void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
-int stockOf(int kind) {
-    switch (kind) {
-        case PowerupBar::kMagnet: return GameData::getMagnetPower();
-        case PowerupBar::kSwap: return GameData::getSwapPower();
-        case PowerupBar::kFreeze: return GameData::getFreezPower();
-        default: return GameData::getMixPower();
-    }
-}
-
-void addToStock(int kind, int n) {
-    switch (kind) {
-        case PowerupBar::kMagnet: GameData::addMagnetPower(n); break;
-        case PowerupBar::kSwap: GameData::addSwapPower(n); break;
-        case PowerupBar::kFreeze: GameData::addFreezPower(n); break;
-        default: GameData::addMixPower(n); break;
-    }
-}
-
 void fadeTo(engine::Node* node, std::uint8_t opacity) {
     if (node) node->runAction(engine::FadeTo::create(kBarFadeSeconds, opacity));
 }
@@ -168,7 +150,7 @@ engine::Node* PowerupBar::indicator(int kind) const {
 }
 
 void PowerupBar::hideEmptyButton(int kind) {
-    if (stockOf(kind) != 0) return;
+    if (GameData::getPower(kind) != 0) return;
     fadeTo(barNode(kTagDisabled + kind), 255);
     fadeTo(barNode(kTagButton + kind), 0);
 }
@@ -213,7 +195,7 @@ void PowerupBar::act(int kind) {
     const PowerRule& rule = kRules[kind];
     const bool running = (kind == kMagnet && m_magnetActive) || (kind == kMix && m_mixActive);
     if (running) return;
-    if (stockOf(kind) < 1) {
+    if (GameData::getPower(kind) < 1) {
         // An empty stock offers the shop once the power has been taught, silently nothing before.
         if (ObjCCalls::isTutorialCompleted(kind) && m_openShop) m_openShop();
         return;
@@ -285,7 +267,7 @@ void PowerupBar::toggleArmed(int kind) {
 // --- Stocks --------------------------------------------------------------------------------------
 
 void PowerupBar::addStock(int kind, int n) {
-    addToStock(kind, n);
+    GameData::addPower(kind, n);
     if (n < 0 && ObjCCalls::isFictivePower(kind)) ObjCCalls::setFictivePower(kind, false);
     print(kind);
 }
@@ -303,7 +285,7 @@ void PowerupBar::useFreeze() {
 }
 
 void PowerupBar::print(int kind) {
-    const int stock = stockOf(kind);
+    const int stock = GameData::getPower(kind);
     engine::LabelBMFont* label = m_labels[kind];
     if (stock > 0) {
         if (engine::Node* button = barNode(kTagButton + kind)) {
@@ -333,8 +315,8 @@ void PowerupBar::resetBar() {
         engine::Node* disabled = barNode(kTagDisabled + kind);
         engine::Node* button = barNode(kTagButton + kind);
         if (shown) shown->setOpacity(0);
-        if (disabled) disabled->setOpacity(stockOf(kind) == 0 ? 255 : 0);
-        if (button) button->setOpacity(stockOf(kind) == 0 ? 0 : 255);
+        if (disabled) disabled->setOpacity(GameData::getPower(kind) == 0 ? 255 : 0);
+        if (button) button->setOpacity(GameData::getPower(kind) == 0 ? 0 : 255);
         // A power's counter stays hidden until its lesson is done.
         const std::uint8_t counter = ObjCCalls::isTutorialCompleted(kind) ? 255 : 0;
         if (engine::Node* badge = barNode(kTagBadge + kind)) badge->setOpacity(counter);

@@ -13,11 +13,11 @@ void setPanelChildrenVisible(engine::Node* area, int panelTag, bool visible) {
 }
 }  // namespace
 
-void addTo(engine::Node* window) {
+void addTo(engine::Node* window, float gap) {
     engine::Sprite* area = GameSprites::file("small_window.png");
     area->setOpacity(0);
     const engine::Size size = window->getContentSize();
-    area->setPosition(size.width / 2 + 7, -30 - area->getContentSize().height / 2);
+    area->setPosition(size.width / 2 + 7, -gap - area->getContentSize().height / 2);
     for (int tag : WindowStack::kTagBoostPanels) {
         engine::Node* panel = engine::Node::create();
         panel->setContentSize(area->getContentSize());

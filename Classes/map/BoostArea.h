@@ -10,8 +10,8 @@ class Node;
 /// the same way.
 namespace BoostArea {
 
-/// Adds the area below `window` (window-space origin at its bottom-left corner).
-void addTo(engine::Node* window);
+/// Adds the area `gap` design units below `window` (window-space origin at its bottom-left corner).
+void addTo(engine::Node* window, float gap = 30);
 /// Shows the offer when a rewarded video is available, else hides the whole area.
 void setUp(engine::Node* window);
 /// Hides the area and every child of its panels.

@@ -23,6 +23,9 @@
 #include "map/BoostArea.h"
 #include "map/EndLevelWindow.h"
 #include "map/NoLifesWindow.h"
+#include "map/InfoWindow.h"
+#include "map/PowerupRow.h"
+#include "map/ShopWindow.h"
 #include "map/TopBar.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/LayerColor.h"
@@ -130,6 +133,8 @@ void Map::initGraphics() {
     m_flask.build(this);
     m_refill = LivesRefill::create(this);
     addChild(m_refill);
+    m_powerupRow = PowerupRow::create(this, selector(&Map::infoPowersPressed));
+    addChild(m_powerupRow, 8);
 
     m_levelEnd.computeTotal(getUnlockedLevelsCount());
 
@@ -156,6 +161,7 @@ void Map::updateGraphicBeforeEnter() {
     m_nextLevelPending = false;
     m_levelEnd.resetForAppearance();
     m_topBar->refresh();
+    m_powerupRow->refresh();
     m_flask.rebuildStream(m_levelEnd.getLevelFill());
     m_refill->resumeCountdown();
     char text[16];
@@ -193,7 +199,7 @@ void Map::cleanAfterExit() {
     m_whiteLayer->stopAllActions();
     m_whiteLayer->setOpacity(0);
     m_levelEnd.clearLevelScore();
-    for (int tag : {LevelEndSequence::kTagDrainParticle, 51, 23}) {
+    for (int tag : {LevelEndSequence::kTagDrainParticle, 51, 23, 65}) {
         while (engine::Node* node = getChildByTag(tag)) {
             node->stopAllActions();
             removeChild(node, true);
@@ -206,6 +212,9 @@ void Map::cleanAfterExit() {
         m_noLifesWindow->removeFromMap();
         m_noLifesWindow.reset();
     }
+    removeShopWindows();
+    m_dimLayer->stopAllActions();
+    m_dimLayer->setOpacity(0);
     FacebookController::placeMyMarker(false, 0);
 }
 
@@ -511,6 +520,8 @@ void Map::closeWindow(engine::Node* window) {
 
 void Map::closeOtherWindows(engine::Node* except) {
     m_windows.closeOthers(m_windows.find(except));
+    // The shop keeps the path still and the screen dimmed behind it.
+    if (m_shopWindow && except == m_shopWindow->getSprite()) return;
     if (m_rollMenu) m_rollMenu->enableTouch();
     m_dimLayer->stopAllActions();
     m_dimLayer->runAction(engine::FadeTo::create(0.35f, 0));
@@ -560,7 +571,6 @@ bool Map::backPressed() {
     return true;
 }
 
-void Map::addPowersPressed(engine::Ref*) { engine::log("Map: the shop window is not available yet"); }
 void Map::addCoinPressed(engine::Ref*) { engine::log("Map: the free-boost window is not available yet"); }
 void Map::watchFreeBoostVideo(engine::Ref*) { engine::log("Map: the rewarded-video boost is not available yet"); }
 

@@ -20,8 +20,11 @@ class Scene;
 class Texture2D;
 }  // namespace engine
 class EndLevelWindow;
+class InfoWindow;
 class MapWindow;
 class NoLifesWindow;
+class PowerupRow;
+class ShopWindow;
 class TopBar;
 
 /// The home screen and the owner of level flow: the level path, the top bar with lives, coins and
@@ -85,8 +88,25 @@ public:
     void noLifesWindowClosed();
     /// Where a window of the next issues plugs in.
     WindowStack& getWindowStack() { return m_windows; }
-    // Windows that come with the shop and the boost; until then they say so.
+    // --- The shop and the info window (MapShop.cpp) -------------------------------------------------
+    /// Toggles the shop; the power-up row shows the stock under it.
     void addPowersPressed(engine::Ref* sender);
+    void closePowersWindow(engine::Ref* sender);
+    /// Buy the lives pack / one of the power-up whose row an engine::Integer sender holds.
+    void buyLifes(engine::Ref* sender);
+    void buyPowerups(engine::Ref* sender);
+    /// Sets the shop's message to the text of an engine::String.
+    void changePowerupsLabel(engine::Ref* text);
+    void printMagnetPower();
+    void printSwapPower();
+    void printFreezPower();
+    void printMixPower();
+    /// Toggles the info window, over the shop if it is open.
+    void infoPowersPressed(engine::Ref* sender);
+    /// Closes the window given as sender: the info window, or the free-boost, rate, connect or
+    /// maker window (which also lift the dim layer and give the path its touch back).
+    void closeInfoWindow(engine::Ref* sender);
+    // The boost comes with its own windows; until then it says so.
     void addCoinPressed(engine::Ref* sender);
     void watchFreeBoostVideo(engine::Ref* sender);
 
@@ -155,8 +175,6 @@ public:
     void goToMorvek(engine::Ref* sender);
     /// `sender` is the title's index (an Integer).
     void appPressed(engine::Ref* sender);
-    /// The close button of the connect and maker windows; `window` is the window.
-    void closeInfoWindow(engine::Ref* window);
     /// The social controls around the friends strip.
     SocialBar& getSocialBar() { return *m_socialBar; }
 
@@ -185,6 +203,10 @@ public:
     const MapFlask& getFlask() const { return m_flask; }
     EndLevelWindow* getEndLevelWindow() const { return m_endLevelWindow.get(); }
     NoLifesWindow* getNoLifesWindow() const { return m_noLifesWindow.get(); }
+    ShopWindow* getShopWindow() const { return m_shopWindow.get(); }
+    InfoWindow* getInfoWindow() const { return m_infoWindow.get(); }
+    PowerupRow* getPowerupRow() const { return m_powerupRow; }
+    engine::LayerColor* getDimLayer() const { return m_dimLayer; }
     engine::LayerColor* getWhiteLayer() const { return m_whiteLayer; }
     /// The back key: closes the open window; false when none was open.
     bool backPressed();
@@ -216,6 +238,13 @@ private:
     void setLevelFileName(int levelNumber);
     /// Fades from the level to the map.
     void showAfterLevel();
+    void createShopWindow();
+    /// The follow-ups of the shop closing: dim layer, path, power-up row, friends, connect button.
+    void powersWindowClosed(engine::Ref* sender);
+    /// True when the coins pay `price`; otherwise a video may be offered instead.
+    bool canPay(int price);
+    void printPower(int kind);
+    void removeShopWindows();
 
     // RollMenu::Owner
     int unlockedLevels() const override { return getUnlockedLevelsCount(); }
@@ -245,6 +274,9 @@ private:
     WindowStack m_windows;
     WindowPtr<EndLevelWindow> m_endLevelWindow;
     WindowPtr<NoLifesWindow> m_noLifesWindow;
+    WindowPtr<ShopWindow> m_shopWindow;
+    WindowPtr<InfoWindow> m_infoWindow;
+    PowerupRow* m_powerupRow = nullptr;
 
     int m_currentLevel = 0;
     engine::Point m_levelOrigin;

@@ -1,5 +1,6 @@
 #include "map/MapWindow.h"
 
+#include "General/General.h"
 #include "General/TouchableSprite.h"
 
 MapWindow::~MapWindow() {
@@ -17,3 +18,23 @@ bool MapWindow::isOpen() const { return m_sprite && m_sprite->getOpacity() >= kO
 bool MapWindow::isTransparent() const { return !m_sprite || m_sprite->getOpacity() == 0; }
 
 bool MapWindow::isShowing() const { return m_sprite && m_sprite->engine::Node::isVisible() && m_sprite->getOpacity() > 0; }
+
+TouchableSprite* MapWindow::buildSpriteUnderTopBar(const char* file) {
+    TouchableSprite* window = TouchableSprite::createWithFile(file, 0, 0, 0, true, true, 1, true);
+    setSprite(window);
+    window->setOpacity(0);
+    window->setVisible(false);
+    window->setPosition(General::centerPoint.x - 1, General::windowSize.height - window->getContentSize().height / 2 - 61);
+    return window;
+}
+
+TouchableSprite* MapWindow::addCloseButton(const engine::Point& at, engine::Ref* target, engine::CallObjectSelector handler,
+                                           int priority) {
+    TouchableSprite* button = TouchableSprite::createWithFrame("close_button_off.png", 0, -30, -30, true, true, priority, true);
+    button->setLitTexture("close_button_on.png");
+    button->setIsButton(true);
+    button->setPosition(at);
+    button->setEndedAction(target, handler, nullptr);
+    m_sprite->addChild(button, 2);
+    return button;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Geometry.h"
 #include "base/Ref.h"
+#include "core/Selectors.h"
 
 class TouchableSprite;
 
@@ -36,6 +38,12 @@ protected:
     MapWindow() = default;
     /// Takes `sprite` (retained) as the window.
     void setSprite(TouchableSprite* sprite);
+    /// The big window of the image `file` under the top bar (swallowing, priority 1), transparent
+    /// and hidden until opened; it becomes this window's sprite.
+    TouchableSprite* buildSpriteUnderTopBar(const char* file);
+    /// The round close button at `at` (window space) calling `handler` of `target`.
+    TouchableSprite* addCloseButton(const engine::Point& at, engine::Ref* target, engine::CallObjectSelector handler,
+                                    int priority = 0);
 
 private:
     TouchableSprite* m_sprite = nullptr;

@@ -12,6 +12,7 @@
 #include "actions/DelayTime.h"
 #include "actions/FadeTo.h"
 #include "actions/Hide.h"
+#include "actions/ScaleTo.h"
 #include "actions/Sequence.h"
 #include "actions/Show.h"
 #include "audio/AudioEngine.h"
@@ -89,11 +90,12 @@ bool TopBar::build() {
     m_lifesButton->setPosition(lifesField->getContentSize().width / 2 + 43, lifesField->getContentSize().height / 2 + 3);
     m_lifesButton->setEndedAction(this, selector(&TopBar::lifesPressed), nullptr);
     lifesField->addChild(m_lifesButton, 7);
-    Sprite* heart = GameSprites::frame("heart01.png");
-    heart->setPosition(cx - 276 - shift, H - 37);
-    addChild(heart, 7);
+    m_heart = GameSprites::frame("heart01.png");
+    m_heart->setPosition(cx - 276 - shift, H - 37);
+    addChild(m_heart, 7);
 
     Sprite* coinsField = GameSprites::frame("coins_field.png");
+    m_coinsField = coinsField;
     coinsField->setPosition(cx - 72 - shift, H - 40);
     addChild(coinsField, 7);
     Sprite* coinsGlow = GameSprites::frame("coins_field_glow.png");
@@ -220,6 +222,10 @@ void TopBar::hideTimer(bool fade) {
         m_timerLabel->runAction(FadeTo::create(0.25f, 0));
     else
         m_timerLabel->setOpacity(0);
+}
+
+void TopBar::pulseHeart(float delay, float seconds) {
+    m_heart->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(seconds, 1.35f), ScaleTo::create(seconds, 1.0f)));
 }
 
 void TopBar::setTimerText(const char* text) { m_timerLabel->setString(text); }

@@ -43,6 +43,11 @@ public:
     engine::LabelBMFont* getCoinsLabel() const { return m_coinsLabel; }
     engine::LabelBMFont* getTimerLabel() const { return m_timerLabel; }
     TouchableSprite* getLifesButton() const { return m_lifesButton; }
+    /// The heart beside the lives, where bought lives fly to.
+    engine::Sprite* getHeartIcon() const { return m_heart; }
+    engine::Sprite* getCoinsField() const { return m_coinsField; }
+    /// After `delay` s the heart swells to 1.35 and back, `seconds` each way.
+    void pulseHeart(float delay, float seconds);
     TouchableSprite* getCoinsButton() const { return m_coinsButton; }
     const char* getDescription() const override { return "TopBar"; }
 
@@ -61,6 +66,8 @@ private:
     engine::LabelBMFont* m_timerLabel = nullptr;
     TouchableSprite* m_lifesButton = nullptr;
     TouchableSprite* m_coinsButton = nullptr;
+    engine::Sprite* m_heart = nullptr;
+    engine::Sprite* m_coinsField = nullptr;
     engine::Sprite* m_lifesSweep = nullptr;
     engine::Sprite* m_coinsSweep = nullptr;
     engine::Animation* m_lifesSweepAnimation = nullptr;  // retained

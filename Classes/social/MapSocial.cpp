@@ -141,9 +141,3 @@ void Map::goToMorvek(engine::Ref*) { SocialBar::openMakerSite(); }
 void Map::appPressed(engine::Ref* sender) {
     if (auto* index = dynamic_cast<engine::Integer*>(sender)) SocialBar::openOtherTitle(index->getValue());
 }
-
-void Map::closeInfoWindow(engine::Ref* window) {
-    if (RollMenu* path = getRollMenu()) path->enableTouch();
-    closeWindow(dynamic_cast<engine::Node*>(window));
-    LevelEditor::playTapSound();
-}

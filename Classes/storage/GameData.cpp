@@ -64,6 +64,26 @@ void GameData::addSwapPower(int n) { addToStock(swapPowersCount, kSwap, n); }
 void GameData::addFreezPower(int n) { addToStock(freezPowersCount, kFreeze, n); }
 void GameData::addMixPower(int n) { addToStock(mixPowersCount, kMix, n); }
 
+int GameData::getPower(int kind) {
+    switch (kind) {
+        case kMagnet: return magnetPowersCount;
+        case kSwap: return swapPowersCount;
+        case kFreeze: return freezPowersCount;
+        case kMix: return mixPowersCount;
+        default: return 0;
+    }
+}
+
+void GameData::addPower(int kind, int n) {
+    switch (kind) {
+        case kMagnet: addMagnetPower(n); break;
+        case kSwap: addSwapPower(n); break;
+        case kFreeze: addFreezPower(n); break;
+        case kMix: addMixPower(n); break;
+        default: break;
+    }
+}
+
 void GameData::enableBackgroundMusic(bool enabled) {
     bgMusicPlaying = enabled;
     ObjCCalls::setMusicEnabled(enabled);

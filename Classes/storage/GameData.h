@@ -25,6 +25,10 @@ public:
     static void addSwapPower(int n);
     static void addFreezPower(int n);
     static void addMixPower(int n);
+    /// The stock of power-up `kind` (0 magnet, 1 colour swap, 2 freeze, 3 colour mix), and the
+    /// same change as the named adders; an unknown kind has no stock.
+    static int getPower(int kind);
+    static void addPower(int kind, int n);
 
     static bool isBackgroundMusicPlaying() { return bgMusicPlaying; }
     static bool isEffectsPlaying() { return effectsPlaying; }

@@ -7,6 +7,8 @@
 
 #include "game/level/LevelScreenFixture.h"
 #include "General/TouchableSprite.h"
+#include "map/InfoWindow.h"
+#include "map/ShopWindow.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
@@ -109,9 +111,14 @@ protected:
 
 TEST_F(LevelButtonsTest, EveryButtonActsOnATapOnItsPictureAndNotOnOneBesideIt) {
     using Check = std::function<bool(LevelEditor*)>;
-    auto logs = [this](const char* line) { return Check([this, line](LevelEditor*) { return logged(line); }); };
     const Check paused = [](LevelEditor* l) { return l->isPaused(); };
     const Check resumed = [](LevelEditor* l) { return !l->isPaused(); };
+    const Check shopShown = [](LevelEditor* l) {
+        return l->isPaused() && l->shop().getShopWindow() != nullptr;
+    };
+    const Check infoShown = [](LevelEditor* l) {
+        return l->isPaused() && l->shop().getInfoWindow() != nullptr;
+    };
     const struct Row {
         const char* frame;  // the picture the button shows
         bool menuOpen;      // the pause menu is opened first
@@ -125,9 +132,9 @@ TEST_F(LevelButtonsTest, EveryButtonActsOnATapOnItsPictureAndNotOnOneBesideIt) {
         {"small_menu_button_off.png", true, [](LevelEditor* l) { return l->getActionByTag(LB::kTagLeaveToMap) != nullptr; }},
         {"small_music-on_button_off.png", true, [](LevelEditor*) { return !GameData::isBackgroundMusicPlaying(); }},
         {"small_fx-on_button_off.png", true, [](LevelEditor*) { return !GameData::isEffectsPlaying(); }},
-        {"lives_button_off.png", false, logs("LevelEditor: the power-up shop is not available yet")},
-        {"bonus_plus_button_off.png", false, logs("LevelEditor: the power-up shop is not available yet")},
-        {"bonus_info_button_off.png", false, logs("LevelEditor: the power-up information window is not available yet")},
+        {"lives_button_off.png", false, shopShown},
+        {"bonus_plus_button_off.png", false, shopShown},
+        {"bonus_info_button_off.png", false, infoShown},
         {"magnit_on.png", false, [](LevelEditor* l) { return l->powerups().isMagnetActive(); }},
         {"change_color_on.png", false, [](LevelEditor* l) { return l->powerups().isSwapArmed(); }},
         {"sneginka_on.png", false, [](LevelEditor* l) { return l->powerups().isFreezeArmed(); }},

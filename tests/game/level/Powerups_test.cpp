@@ -123,12 +123,13 @@ TEST_F(PowerupTest, AnEmptyStockOpensTheShopOnlyOnceThePowerIsTaught) {
     forgetSounds();
     level->freezingPressed(nullptr);
     EXPECT_TRUE(m_audio->played.empty());
-    EXPECT_FALSE(logged("LevelEditor: the power-up shop is not available yet"));
+    EXPECT_EQ(level->shop().getShopWindow(), nullptr);
     EXPECT_FALSE(level->powerups().isFreezeArmed());
     ObjCCalls::setTutorialCompleted(LB::kFreezePower, true);
     level->freezingPressed(nullptr);
-    EXPECT_TRUE(m_audio->played.empty()) << "no sound: the shop takes over";
-    EXPECT_TRUE(logged("LevelEditor: the power-up shop is not available yet"));
+    EXPECT_EQ(timesPlayed("wrong.ogg"), 0) << "no refusal: the shop takes over";
+    EXPECT_NE(level->shop().getShopWindow(), nullptr);
+    EXPECT_TRUE(level->isPaused());
     EXPECT_FALSE(level->powerups().isFreezeArmed());
 }
 

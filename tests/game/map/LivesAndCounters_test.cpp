@@ -3,6 +3,7 @@
 #include "map/CountUp.h"
 #include "map/LivesRefill.h"
 #include "General/TouchableSprite.h"
+#include "map/ShopWindow.h"
 #include "map/TopBar.h"
 #include "nodes/LabelBMFont.h"
 
@@ -73,8 +74,9 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     logLines.clear();
     tap(centreOf(map->getTopBar()->getLifesButton()));
     tap(centreOf(map->getTopBar()->getCoinsButton()));
-    stepSeconds(0.1f);
-    EXPECT_TRUE(logged("Map: the shop window is not available yet"));
+    stepSeconds(1.0f);
+    ASSERT_NE(map->getShopWindow(), nullptr);
+    EXPECT_TRUE(map->getShopWindow()->isOpen());
     EXPECT_TRUE(logged("Map: the free-boost window is not available yet"));
     map->addCoins(350, true);
     stepSeconds(1);

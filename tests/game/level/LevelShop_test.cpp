@@ -1,0 +1,109 @@
+// The level screen's shop, through taps on the touch dispatcher: it pauses the level, sells what
+// the map's shop sells, and a purchase that lacks coins gives way to the free-boost offer.
+#include "General/Host.h"
+#include "General/TouchableSprite.h"
+#include "game/level/LevelScreenFixture.h"
+#include "level/LevelShop.h"
+#include "nodes/SpriteBatchNode.h"
+#include "map/InfoWindow.h"
+#include "map/ShopWindow.h"
+#include "storage/GameData.h"
+#include "storage/ObjCCalls.h"
+
+using LB = LevelEditor;
+
+namespace {
+
+class VideoHost : public Host {
+public:
+    bool isRewardedVideoAvailable() override { return true; }
+};
+
+class LevelShopTest : public LevelScreenTest {
+protected:
+    void TearDown() override {
+        Host::set(nullptr);
+        LevelScreenTest::TearDown();
+    }
+
+    LevelEditor* freshLevel() {
+        ObjCCalls::setLevelsCount(40);
+        return play(block(LB::kX1, 200, kOnPlatform, LB::kBlue) + block(LB::kX1, 440, kOnPlatform, LB::kRed), 40);
+    }
+
+    static engine::Point centreOf(const engine::Node* node) {
+        return node->convertToWorldSpace(engine::Point(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    }
+
+    /// Taps the "+" of the power-up bar and lets the shop fly in.
+    static ShopWindow* openShop(LevelEditor* level) {
+        tap(centreOf(level->counters().getLivesButton()));
+        stepSeconds(1.0f);
+        return level->shop().getShopWindow();
+    }
+
+    VideoHost m_videoHost;
+};
+
+TEST_F(LevelShopTest, APowerupBoughtInALevelIsUsedAtOnce) {
+    ObjCCalls::setTutorialCompleted(LB::kFreezePower, true);
+    LevelEditor* level = freshLevel();
+    ShopWindow* shop = openShop(level);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->isOpen());
+    EXPECT_TRUE(level->isPaused());
+    const int coins = GameData::getCoins();
+    tap(centreOf(shop->getPowerupZone(LB::kFreezePower)));
+    step(2);
+    EXPECT_EQ(GameData::getCoins(), coins - 10);
+    EXPECT_EQ(GameData::getFreezPower(), 1);
+    stepSeconds(2.5f);  // the icon lands on the bar
+    tap(centreOf(shop->getCloseButton()));
+    stepSeconds(1.0f);
+    EXPECT_FALSE(shop->isOpen());
+    EXPECT_FALSE(level->isPaused());
+    // The freeze button takes the tap and arms.
+    TouchableSprite* freeze = dynamic_cast<TouchableSprite*>(level->getHudBatch()->getChildByTag(LB::kTagPowerButton + LB::kFreezePower));
+    ASSERT_NE(freeze, nullptr);
+    EXPECT_EQ(freeze->getOpacity(), 255);
+    tap(centreOf(freeze));
+    step(2);
+    EXPECT_TRUE(level->powerups().isFreezeArmed());
+}
+
+TEST_F(LevelShopTest, TooFewCoinsCloseTheShopAndTheBoostFollowsWithTheLevelStillPaused) {
+    Host::set(&m_videoHost);
+    LevelEditor* level = freshLevel();
+    ShopWindow* shop = openShop(level);
+    ASSERT_NE(shop, nullptr);
+    logLines.clear();
+    tap(centreOf(shop->getLifesZone(3)));  // 350 coins
+    stepSeconds(0.6f);
+    EXPECT_TRUE(shop->isTransparent() || !shop->isOpen());
+    EXPECT_TRUE(level->isPaused());
+    EXPECT_FALSE(logged("LevelEditor: the free-boost window is not available yet"));
+    stepSeconds(0.6f);
+    EXPECT_TRUE(logged("LevelEditor: the free-boost window is not available yet"));
+    EXPECT_TRUE(level->isPaused());
+}
+
+TEST_F(LevelShopTest, TheInfoWindowOverTheShopKeepsTheLevelPausedUntilTheShopCloses) {
+    LevelEditor* level = freshLevel();
+    ShopWindow* shop = openShop(level);
+    ASSERT_NE(shop, nullptr);
+    level->infoPowersPressed(nullptr);  // the info button sits under the open shop; opened as its button does
+    stepSeconds(1.0f);
+    InfoWindow* info = level->shop().getInfoWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isOpen());
+    tap(centreOf(info->getCloseButton()));
+    stepSeconds(1.0f);
+    EXPECT_FALSE(info->isOpen());
+    EXPECT_TRUE(shop->isOpen());
+    EXPECT_TRUE(level->isPaused());
+    tap(centreOf(shop->getCloseButton()));
+    stepSeconds(1.0f);
+    EXPECT_FALSE(level->isPaused());
+}
+
+}  // namespace
