@@ -25,7 +25,9 @@
 #include "map/NoLifesWindow.h"
 #include "map/InfoWindow.h"
 #include "map/PowerupRow.h"
+#include "map/SettingsWindow.h"
 #include "map/ShopWindow.h"
+#include "map/SideMenu.h"
 #include "map/TopBar.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/LayerColor.h"
@@ -146,6 +148,7 @@ void Map::initGraphics() {
         m_rollMenu->centreLevel(last, false);
     }
     initFriends();
+    buildSideMenu();
 
     if (getUnlockedLevelsCount() == 1) {
         engine::log("Map: openLevel.");
@@ -163,6 +166,7 @@ void Map::updateGraphicBeforeEnter() {
     m_topBar->refresh();
     m_powerupRow->refresh();
     m_flask.rebuildStream(m_levelEnd.getLevelFill());
+    if (m_sideMenu) m_sideMenu->putFolded();
     m_refill->resumeCountdown();
     char text[16];
     LivesRefill::formatCountdown(m_refill->getSecondsLeft(), text, sizeof text);
@@ -213,6 +217,7 @@ void Map::cleanAfterExit() {
         m_noLifesWindow.reset();
     }
     removeShopWindows();
+    removeSettingsWindow();
     m_dimLayer->stopAllActions();
     m_dimLayer->setOpacity(0);
     FacebookController::placeMyMarker(false, 0);

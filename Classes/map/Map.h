@@ -24,7 +24,9 @@ class InfoWindow;
 class MapWindow;
 class NoLifesWindow;
 class PowerupRow;
+class SettingsWindow;
 class ShopWindow;
+class SideMenu;
 class TopBar;
 
 /// The home screen and the owner of level flow: the level path, the top bar with lives, coins and
@@ -106,6 +108,15 @@ public:
     /// Closes the window given as sender: the info window, or the free-boost, rate, connect or
     /// maker window (which also lift the dim layer and give the path its touch back).
     void closeInfoWindow(engine::Ref* sender);
+    // --- The side menu and the settings window (MapSettings.cpp) -------------------------------
+    /// The side menu's toggle: fans the menu out or folds it.
+    void pausePressed(engine::Ref* sender);
+    /// Toggles the settings window; ignored while the side menu still opens.
+    void settingsWindowPressed(engine::Ref* sender);
+    /// Switch the music, the sound effects or the play-again reminder; stored at once.
+    void musicPressed(engine::Ref* sender);
+    void soundPressed(engine::Ref* sender);
+    void notificationChanged(engine::Ref* sender);
     // The boost comes with its own windows; until then it says so.
     void addCoinPressed(engine::Ref* sender);
     void watchFreeBoostVideo(engine::Ref* sender);
@@ -205,6 +216,8 @@ public:
     NoLifesWindow* getNoLifesWindow() const { return m_noLifesWindow.get(); }
     ShopWindow* getShopWindow() const { return m_shopWindow.get(); }
     InfoWindow* getInfoWindow() const { return m_infoWindow.get(); }
+    SettingsWindow* getSettingsWindow() const { return m_settingsWindow.get(); }
+    SideMenu* getSideMenu() const { return m_sideMenu.get(); }
     PowerupRow* getPowerupRow() const { return m_powerupRow; }
     engine::LayerColor* getDimLayer() const { return m_dimLayer; }
     engine::LayerColor* getWhiteLayer() const { return m_whiteLayer; }
@@ -245,6 +258,9 @@ private:
     bool canPay(int price);
     void printPower(int kind);
     void removeShopWindows();
+    void buildSideMenu();
+    void createSettingsWindow();
+    void removeSettingsWindow();
 
     // RollMenu::Owner
     int unlockedLevels() const override { return getUnlockedLevelsCount(); }
@@ -276,6 +292,8 @@ private:
     WindowPtr<NoLifesWindow> m_noLifesWindow;
     WindowPtr<ShopWindow> m_shopWindow;
     WindowPtr<InfoWindow> m_infoWindow;
+    WindowPtr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<SideMenu> m_sideMenu;
     PowerupRow* m_powerupRow = nullptr;
 
     int m_currentLevel = 0;

@@ -1,6 +1,7 @@
 // The map's social operations: each forwards to the map's social bar, and does nothing while
 // there is no map.
 #include "map/Map.h"
+#include "map/SideMenu.h"
 
 #include <cstdint>
 #include <string>
@@ -99,16 +100,6 @@ void Map::loginSuccesfull() {
 
 // --- The bar's buttons and windows ----------------------------------------------------------------------
 
-namespace {
-
-// The side menu's buttons grow in as it opens; a press before they are full size is too early.
-bool stillOpening(engine::Ref* sender) {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    return button && button->getScaleX() < 1.0f;
-}
-
-}  // namespace
-
 void Map::loginFacebookPressed(engine::Ref*) { getSocialBar().loginFacebookPressed(); }
 
 void Map::logoutFacebookPressed(engine::Ref*) {
@@ -123,17 +114,17 @@ void Map::logoutFacebookPressed(engine::Ref*) {
 void Map::showFbConnectWindow(engine::Ref*) { getSocialBar().showFbConnectWindow(); }
 
 void Map::facebookPressed(engine::Ref* sender) {
-    if (!stillOpening(sender)) getSocialBar().share(getUnlockedLevelsCount());
+    if (!SideMenu::isStillOpening(sender)) getSocialBar().share(getUnlockedLevelsCount());
 }
 
 void Map::gamecenterPressed(engine::Ref* sender) {
-    if (stillOpening(sender)) return;
+    if (SideMenu::isStillOpening(sender)) return;
     LevelEditor::playTapSound();
     openLeaderboard();
 }
 
 void Map::morvekPressed(engine::Ref* sender) {
-    if (!stillOpening(sender)) getSocialBar().showMakerWindow();
+    if (!SideMenu::isStillOpening(sender)) getSocialBar().showMakerWindow();
 }
 
 void Map::goToMorvek(engine::Ref*) { SocialBar::openMakerSite(); }

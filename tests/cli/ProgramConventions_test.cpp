@@ -69,6 +69,9 @@ std::vector<Program> programs() {
 #ifdef KELVANE_PROGRAM_assetgen
     list.push_back({"assetgen", KELVANE_PROGRAM_assetgen, {"--help", "-h"}});
 #endif
+#ifdef KELVANE_PROGRAM_kelvane_levels
+    list.push_back({"kelvane-levels", KELVANE_PROGRAM_kelvane_levels, {"--help", "-h"}});
+#endif
     return list;
 }
 

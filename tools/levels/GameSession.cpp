@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "General/DesignResolution.h"
 #include "General/GameRandom.h"
 #include "General/General.h"
 #include "audio/AudioEngine.h"
@@ -24,6 +25,7 @@
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
 
+#include "Play.h"
 #include "Session.h"
 
 namespace levels {
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kFirstTouchId = 2000;
 constexpr int kStartFrames = 13;  // the level ignores its first 0.2 s on stage
+bool s_sessionMade = false;
 
 class GameSession : public Session {
 public:
@@ -43,7 +46,7 @@ public:
         if (std::system(command.c_str()) != 0) engine::log("kelvane-levels: %s was not removed", m_folder.c_str());
     }
 
-    bool start(const std::vector<std::string>& roots, std::string* reason) {
+    bool start(const std::vector<std::string>& roots, const Screen& screen, std::string* reason) {
         engine::setLogSink([this](const std::string& line) { m_lastLog = line; });
         engine::UserDefault::destroyInstance();
         engine::UserDefault::setStorePath(m_folder + "/store.sqlite");
@@ -53,12 +56,14 @@ public:
         engine::FileUtils::getInstance().setSearchRoots(search);
         engine::Director& director = engine::Director::getInstance();
         director.reset();
+        // The screen as the game's launch sets it up: the design size from the frame, shown whole.
         auto* view = new engine::GLView();
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+        view->setFrameSize(float(screen.frameWidth), float(screen.frameHeight));
+        const engine::Size design = DesignResolution::forFrame(float(screen.frameWidth), float(screen.frameHeight));
+        view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
         director.setOpenGLView(view);
-        General::windowSize = engine::Size(640, 1136);
-        General::centerPoint = engine::Point(320, 568);
+        General::windowSize = director.getWinSize();
+        General::centerPoint = engine::Point(General::windowSize.width / 2, General::windowSize.height / 2);
         GameRandom::seed(12345);
         // Every level open, every lesson that can be skipped done (lessons gate the taps), no
         // red-block warning.
@@ -192,6 +197,16 @@ public:
         m_level->calculateColbaOneBlock();
     }
 
+    void shiftBlock(int index, float dx) override {
+        if (!m_level || index < 0 || index >= int(m_level->getAllBlocks().size())) return;
+        PhysicSprite* block = m_level->getAllBlocks().at(std::size_t(index));
+        const b2Body* body = block->getPhysicBody();
+        if (!body) return;
+        const b2Vec2 at = body->GetPosition();
+        block->setBodyPosition(engine::Point(at.x * LevelEditor::kPointsPerMetre + dx, at.y * LevelEditor::kPointsPerMetre));
+        block->saveBodyCoordinats();
+    }
+
     void seedRandom(unsigned long seed) override { GameRandom::seed(seed); }
     bool won() const override { return m_level && m_level->isLevelFinished(); }
     int stars() const override { return m_level ? m_level->getStarsCount() : 0; }
@@ -215,15 +230,50 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> makeSession(const std::vector<std::string>& roots, std::string* reason) {
+std::unique_ptr<Session> makeSession(const std::vector<std::string>& roots, std::string* reason, const Screen& screen) {
     char folder[] = "/tmp/kelvane-levels-XXXXXX";
     if (!mkdtemp(folder)) {
         *reason = "no temporary folder";
         return nullptr;
     }
     auto session = std::make_unique<GameSession>(folder);
-    if (!session->start(roots, reason)) return nullptr;
+    if (!session->start(roots, screen, reason)) return nullptr;
+    s_sessionMade = true;
     return session;
+}
+
+bool withSession(const std::vector<std::string>& roots, const Screen& screen, const std::function<std::string(Session&)>& work,
+                 std::string* out, std::string* reason) {
+    if (s_sessionMade) {
+        // The level scene of this process was laid out for the first session's screen.
+        *reason = "this process already plays levels; a session on another screen needs a process started without one";
+        return false;
+    }
+    std::string text;
+    const bool ran = inChild(
+        [&](std::string* result) {
+            std::string why;
+            std::unique_ptr<Session> session = makeSession(roots, &why, screen);
+            if (!session) {
+                *result = "E" + why;
+                return true;
+            }
+            *result = "R" + work(*session);
+            // The child ends without destructors; its session's folder goes with it here.
+            session.reset();
+            return true;
+        },
+        &text);
+    if (!ran || text.empty()) {
+        *reason = "the session on " + designName(screen) + " crashed";
+        return false;
+    }
+    if (text[0] == 'E') {
+        *reason = text.substr(1);
+        return false;
+    }
+    *out = text.substr(1);
+    return true;
 }
 
 }  // namespace levels

@@ -330,7 +330,7 @@ Solution solve(Session& s, int nodeLimit) {
     return solution;
 }
 
-double difficulty(Session& s, int samples, unsigned long seed) {
+double difficulty(Session& s, int samples, unsigned long seed, const std::function<void()>& onSample) {
     if (samples <= 0) return 0.0;
     int lost = 0;
     for (int k = 0; k < samples; ++k) {
@@ -351,6 +351,7 @@ double difficulty(Session& s, int samples, unsigned long seed) {
             },
             &text);
         if (!won) ++lost;
+        if (onSample) onSample();
     }
     return double(lost) / double(samples);
 }

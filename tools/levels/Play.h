@@ -52,7 +52,8 @@ Solution solve(Session& s, int nodeLimit);
 
 /// Share of random tap orders (uniform over blue and green blocks, with waits for calm) that
 /// lose a star or never finish, over `samples` orders seeded from `seed`.
-double difficulty(Session& s, int samples, unsigned long seed);
+/// `onSample` hears of each order played.
+double difficulty(Session& s, int samples, unsigned long seed, const std::function<void()>& onSample = nullptr);
 
 /// The --taps text of a line: "x,y@t;..." with t = startSeconds + the time just before the
 /// touch's frame begins.

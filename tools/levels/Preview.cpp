@@ -1,5 +1,7 @@
 #include "Preview.h"
 
+#include "DotFont.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -22,26 +24,6 @@ Rgb fill(int material) {
         case kIce: return {0.78, 0.93, 1.0};
         case kMetal: return {0.55, 0.57, 0.6};
         default: return {1, 0, 1};
-    }
-}
-
-// Digits, the point and the minus as 3 x 5 dot patterns, drawn as squares: the sheets need no font (and
-// so no font library with caches of its own), and look the same on every machine.
-void drawText(cairo_t* cr, double x, double y, double dot, const std::string& text) {
-    static const char* const digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
-                                           "101101111001001", "111100111001111", "111100111101111", "111001001001001",
-                                           "111101111101111", "111101111001111"};
-    for (char ch : text) {
-        const char* pattern = nullptr;
-        if (ch >= '0' && ch <= '9') pattern = digits[ch - '0'];
-        if (ch == '.') pattern = "000000000000010";
-        if (ch == '-') pattern = "000000111000000";
-        if (pattern) {
-            for (int i = 0; i < 15; ++i)
-                if (pattern[i] == '1') cairo_rectangle(cr, x + (i % 3) * dot, y - (5 - i / 3) * dot, dot, dot);
-            cairo_fill(cr);
-        }
-        x += 4 * dot;
     }
 }
 
@@ -121,47 +103,75 @@ bool writePreview(const std::string& path, const Shapes& shapes, const std::vect
         char caption[32];
         std::snprintf(caption, sizeof caption, "%d", item.number);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-        drawText(cr, ox + 4, oy + cellH - 3, 2, caption);
+        drawDotText(cr, ox + 4, oy + cellH - 2.5, 1.5, caption);
     }
     cairo_destroy(cr);
     return finish(surface, path, reason);
 }
 
-bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values,
+bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values, int samples,
                 std::string* reason) {
     const int n = int(values.size());
-    const double barW = 4, left = 50, bottom = 40, top = 40, plotH = 300;
-    const int width = int(left + std::max(1, n) * barW + 20), height = int(top + plotH + bottom);
+    const double barW = 4, left = 100, right = 30, top = 70, plotH = 300, dot = 2;
+    const double plotW = std::max(1, n) * barW;
+    const int width = int(left + std::max(plotW, 1300.0) + right), height = int(top + plotH + 150);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        *reason = "the chart is too large to draw";
+        cairo_surface_destroy(surface);
+        return false;
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    const Rgb ordinary{0.3, 0.45, 0.85}, water{0.2, 0.68, 0.7}, mean{0.85, 0.2, 0.1};
+    auto isWater = [](int number) { return number >= 64 && number <= 87; };
+
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawDotText(cr, left, 30, 3, "Difficulty of every level");
+    char samplesText[96];
+    std::snprintf(samplesText, sizeof samplesText, "(share of %d random tap orders that lose a star)", samples);
+    drawDotText(cr, left + dotTextWidth(3, "Difficulty of every level") + 20, 30, dot, samplesText);
+
+    // The value axis: gridlines every quarter, its title turned up the side.
     for (int k = 0; k <= 4; ++k) {
         const double y = top + plotH - plotH * k / 4.0;
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+        cairo_set_line_width(cr, 1);
         cairo_move_to(cr, left, y);
-        cairo_line_to(cr, width - 10, y);
+        cairo_line_to(cr, left + plotW, y);
         cairo_stroke(cr);
         char label[16];
         std::snprintf(label, sizeof label, "%.2f", k / 4.0);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        drawText(cr, 10, y + 4, 2, label);
+        drawDotText(cr, left - 8 - dotTextWidth(dot, label), y + 7, dot, label);
     }
+    cairo_save(cr);
+    cairo_translate(cr, 22, top + plotH / 2 + dotTextWidth(dot, "difficulty") / 2);
+    cairo_rotate(cr, -M_PI / 2);
+    drawDotText(cr, 0, 0, dot, "difficulty");
+    cairo_restore(cr);
+
     for (int i = 0; i < n; ++i) {
         const double v = std::max(0.0, std::min(1.0, values[std::size_t(i)]));
-        const bool water = numbers[std::size_t(i)] >= 64 && numbers[std::size_t(i)] <= 87;
-        cairo_set_source_rgb(cr, water ? 0.2 : 0.3, water ? 0.6 : 0.45, water ? 0.75 : 0.85);
+        const Rgb c = isWater(numbers[std::size_t(i)]) ? water : ordinary;
+        cairo_set_source_rgb(cr, c.r, c.g, c.b);
         cairo_rectangle(cr, left + i * barW, top + plotH - v * plotH, barW - 1, v * plotH);
         cairo_fill(cr);
         if (numbers[std::size_t(i)] % 25 == 0 || i == 0) {
             char label[16];
             std::snprintf(label, sizeof label, "%d", numbers[std::size_t(i)]);
             cairo_set_source_rgb(cr, 0, 0, 0);
-            drawText(cr, left + i * barW - 4, top + plotH + 16, 2, label);
+            cairo_rectangle(cr, left + i * barW + barW / 2 - 0.5, top + plotH, 1, 5);
+            cairo_fill(cr);
+            drawDotText(cr, left + i * barW + barW / 2 - dotTextWidth(dot, label) / 2, top + plotH + 22, dot, label);
         }
     }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawDotText(cr, left + plotW / 2 - dotTextWidth(dot, "level") / 2, top + plotH + 44, dot, "level");
+
     // A running mean over 15 levels shows the curve under the level-to-level swing.
-    cairo_set_source_rgb(cr, 0.85, 0.2, 0.1);
+    cairo_set_source_rgb(cr, mean.r, mean.g, mean.b);
     cairo_set_line_width(cr, 2);
     for (int i = 0; i < n; ++i) {
         double sum = 0;
@@ -174,6 +184,30 @@ bool writeCurve(const std::string& path, const std::vector<int>& numbers, const 
             cairo_line_to(cr, left + i * barW + barW / 2, y);
     }
     cairo_stroke(cr);
+
+    // The legend, and what sets the water levels apart.
+    double x = left, y = top + plotH + 80;
+    auto swatch = [&](const Rgb& c, const std::string& text) {
+        cairo_set_source_rgb(cr, c.r, c.g, c.b);
+        cairo_rectangle(cr, x, y - 14, 14, 14);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        x += 22 + drawDotText(cr, x + 22, y, dot, text) + 30;
+    };
+    swatch(ordinary, "a level");
+    swatch(water, "a water level");
+    cairo_set_source_rgb(cr, mean.r, mean.g, mean.b);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, x, y - 7);
+    cairo_line_to(cr, x + 14, y - 7);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawDotText(cr, x + 22, y, dot, "mean of the 15 levels around it");
+    y += 26;
+    drawDotText(cr, left, y, dot,
+                "Water levels 64-87: wide, low reefs under the sea (slower shards, their own music). Low towers hold few traps,");
+    y += 20;
+    drawDotText(cr, left, y, dot, "so they are a gentle stretch after the first groups; 0 means any tap order wins with 3 stars.");
     cairo_destroy(cr);
     return finish(surface, path, reason);
 }

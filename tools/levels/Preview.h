@@ -20,9 +20,10 @@ struct PreviewItem {
 bool writePreview(const std::string& path, const Shapes& shapes, const std::vector<PreviewItem>& items, int columns,
                   std::string* reason);
 
-/// A bar chart of a figure per level (difficulty, 0 to 1) with a running mean over 15 levels, one
-/// bar per level, water levels in teal; numbered axes and no words.
-bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values,
+/// A bar chart of the difficulty per level (0 to 1, measured over `samples` random tap orders)
+/// with a running mean over 15 levels, one bar per level, water levels in teal; titled axes, a
+/// legend and a line on what the water levels are.
+bool writeCurve(const std::string& path, const std::vector<int>& numbers, const std::vector<double>& values, int samples,
                 std::string* reason);
 
 }  // namespace levels

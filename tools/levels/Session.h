@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,21 @@
 class b2Body;
 
 namespace levels {
+
+/// A device screen: its frame in pixels. The game picks its design size from the frame as it does
+/// on a phone, so the level's 640-unit frame is re-centred and the stage's edges move with it.
+struct Screen {
+    int frameWidth = 640;
+    int frameHeight = 1136;
+};
+
+/// One frame for each design size a player can meet (640 x 1136, 640 x 960, 640 x 1066.67,
+/// 709 x 1136, 710 x 1136 and 768 x 1024), the everyday phone first.
+const std::vector<Screen>& playerScreens();
+/// The design size the game picks for the screen, as "768x1024" (fractions rounded).
+std::string designName(const Screen& screen);
+/// Reads "WxH" as a frame in pixels, each side 1 to 8192.
+bool parseScreen(const std::string& text, Screen* screen);
 
 /// What the tool sees of one block while a level plays.
 struct BlockState {
@@ -52,6 +68,9 @@ public:
     virtual bool tapPoint(int index, float* x, float* y) const = 0;
     /// Sets a block's material as a game power or a green tap would (the flask follows).
     virtual void setMaterial(int index, int material) = 0;
+    /// Moves a block sideways by `dx` design units before the level's first step, as its start
+    /// position (a replay keeps it).
+    virtual void shiftBlock(int index, float dx) = 0;
 
     /// Reseeds the game's own random choices (green blocks, effects).
     virtual void seedRandom(unsigned long seed) = 0;
@@ -76,9 +95,18 @@ public:
     int redLost() const;
 };
 
-/// The session of this build: the game's level scene, set up headless (640 x 1136, silent audio,
+/// The session of this build: the game's level scene, set up headless on `screen` (silent audio,
 /// a store in a temporary folder, every tutorial marked done except level 1's, which always runs).
 /// `resourceRoots` are searched in order. Null with `reason` when the game cannot start.
-std::unique_ptr<Session> makeSession(const std::vector<std::string>& resourceRoots, std::string* reason);
+/// The game lays its scenes out once per process, so a process holds sessions of one screen only:
+/// `withSession` gives any other screen a fresh process of its own.
+std::unique_ptr<Session> makeSession(const std::vector<std::string>& resourceRoots, std::string* reason,
+                                     const Screen& screen = Screen());
+
+/// Runs `work` with a session on `screen` in a child process that starts without the game (the
+/// program's start, before any session, as a fresh launch would be) and returns its text; false
+/// with `reason` when the game does not start there or the child fails.
+bool withSession(const std::vector<std::string>& resourceRoots, const Screen& screen,
+                 const std::function<std::string(Session&)>& work, std::string* out, std::string* reason);
 
 }  // namespace levels

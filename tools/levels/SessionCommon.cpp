@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "General/DesignResolution.h"
 #include "Session.h"
 
 namespace levels {
@@ -46,6 +47,28 @@ float penetration(const b2Fixture* a, const b2Fixture* b) {
 }
 
 }  // namespace
+
+const std::vector<Screen>& playerScreens() {
+    // A 720p-class phone, a short phone, a small phone, two tablets of 16:10 and one of 4:3.
+    static const std::vector<Screen> screens = {{640, 1136}, {640, 960}, {480, 800}, {1200, 1920}, {800, 1280}, {768, 1024}};
+    return screens;
+}
+
+std::string designName(const Screen& screen) {
+    const engine::Size design = DesignResolution::forFrame(float(screen.frameWidth), float(screen.frameHeight));
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0fx%.0f", double(design.width), double(design.height));
+    return text;
+}
+
+bool parseScreen(const std::string& text, Screen* screen) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    screen->frameWidth = w;
+    screen->frameHeight = h;
+    return true;
+}
 
 std::vector<std::string> Session::overlaps(float tolerance) const {
     std::vector<std::string> found;

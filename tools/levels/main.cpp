@@ -1,6 +1,7 @@
 // kelvane-levels: proves, solves, makes and shows the level files, playing them in the game's own
 // level scene headless.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -10,15 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
+#include "Generate.h"
 #include "Generator.h"
 #include "LevelFile.h"
 #include "Play.h"
 #include "Pool.h"
 #include "Preview.h"
+#include "Progress.h"
 #include "Session.h"
 #include "Shapes.h"
 #include "Validator.h"
@@ -27,134 +32,11 @@ using namespace levels;
 
 namespace {
 
-const char* const kUsage =
-    "usage: kelvane-levels COMMAND [options]\n"
-    "  validate [DIR]            check every Level_NNN.xml in DIR (default: the committed levels)\n"
-    "  solve N                   winning taps of level N for `kelvane --taps`, and its difficulty\n"
-    "  generate                  make levels from their recipes and seeds (see --from, --to, --seed)\n"
-    "  preview OUT.png           contact sheet of the levels in DIR\n"
-    "  curve OUT.png             difficulty of every level as a chart (and a table on stdout)\n"
-    "options:\n"
-    "  --dir DIR                 level folder (default: the committed Resources/levels)\n"
-    "  --resources DIR           resource folder to search (repeatable; default: the build's and the\n"
-    "                            committed ones)\n"
-    "  --from N --to M           level range (default: every level found, or 1-327 for generate)\n"
-    "  --jobs N                  processes at once (default: the number of processors)\n"
-    "  --level N --seed S        generate: make level N from seed S only\n"
-    "  --out DIR                 generate: where to write (default: --dir)\n"
-    "  --manifest FILE           generate: the seed record to update (default: tools/levels/seeds.txt)\n"
-    "  --samples N               random tap orders for the difficulty (default 32; generate: 24)\n"
-    "  --start SECONDS           solve: game time of the first frame after the map opens the level\n"
-    "                            (kelvane --level N: 2.25)\n"
-    "  --nodes N                 taps the solver may try per level (default 3000)\n"
-    "  --candidates N            generate: towers that validate to choose from per level (default 4)\n"
-    "  --levels A,B,...          generate: only these levels\n";
-
-struct Args {
-    std::string command;
-    std::vector<std::string> positional;
-    std::string dir;
-    std::vector<std::string> resources;
-    int from = 0, to = 0, jobs = 0, level = 0, samples = -1, nodes = 3000, candidates = 4;
-    long long seed = -1;
-    double start = 0;
-    std::string out, manifest;
-    std::vector<int> levels;
-};
-
 bool parseNumber(const char* text, long long* value) {
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0') return false;
     *value = v;
-    return true;
-}
-
-bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
-    if (argc < 2) {
-        *error = "no command";
-        return false;
-    }
-    a->command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string opt = argv[i];
-        auto value = [&](long long* v) {
-            if (i + 1 >= argc || !parseNumber(argv[i + 1], v)) {
-                *error = opt + " wants a number";
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        auto text = [&](std::string* v) {
-            if (i + 1 >= argc) {
-                *error = opt + " wants a value";
-                return false;
-            }
-            *v = argv[++i];
-            return true;
-        };
-        long long v = 0;
-        if (opt == "--dir") {
-            if (!text(&a->dir)) return false;
-        } else if (opt == "--resources") {
-            std::string r;
-            if (!text(&r)) return false;
-            a->resources.push_back(r);
-        } else if (opt == "--out") {
-            if (!text(&a->out)) return false;
-        } else if (opt == "--manifest") {
-            if (!text(&a->manifest)) return false;
-        } else if (opt == "--levels") {
-            std::string list;
-            if (!text(&list)) return false;
-            std::size_t start = 0;
-            while (start <= list.size()) {
-                std::size_t comma = list.find(',', start);
-                if (comma == std::string::npos) comma = list.size();
-                long long n = 0;
-                if (!parseNumber(list.substr(start, comma - start).c_str(), &n) || n < 1 || n > 99999) {
-                    *error = "--levels wants level numbers separated by commas";
-                    return false;
-                }
-                a->levels.push_back(int(n));
-                start = comma + 1;
-            }
-        } else if (opt == "--start") {
-            std::string s;
-            if (!text(&s)) return false;
-            char* end = nullptr;
-            a->start = std::strtod(s.c_str(), &end);
-            if (end == s.c_str() || *end != '\0' || !std::isfinite(a->start)) {
-                *error = "--start wants seconds";
-                return false;
-            }
-        } else if (opt == "--from" || opt == "--to" || opt == "--jobs" || opt == "--level" || opt == "--samples" ||
-                   opt == "--nodes" || opt == "--seed" || opt == "--candidates") {
-            if (!value(&v)) return false;
-            if (v < 0 || v > 1000000000LL) {
-                *error = opt + " is out of range";
-                return false;
-            }
-            if (opt == "--from") a->from = int(v);
-            if (opt == "--to") a->to = int(v);
-            if (opt == "--jobs") a->jobs = int(v);
-            if (opt == "--level") a->level = int(v);
-            if (opt == "--samples") a->samples = int(v);
-            if (opt == "--nodes") a->nodes = int(v);
-            if (opt == "--seed") a->seed = v;
-            if (opt == "--candidates") a->candidates = std::max(1, int(v));
-        } else if (!opt.empty() && opt[0] == '-') {
-            *error = "unknown option " + opt;
-            return false;
-        } else {
-            a->positional.push_back(opt);
-        }
-    }
-    if (a->jobs <= 0) a->jobs = std::max(1, int(sysconf(_SC_NPROCESSORS_ONLN)));
-    if (a->samples < 0) a->samples = a->command == "generate" ? 24 : 32;
-    if (a->dir.empty()) a->dir = KELVANE_COMMITTED_RESOURCES "/levels";
-    if (a->resources.empty()) a->resources = {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES};
     return true;
 }
 
@@ -195,40 +77,74 @@ bool loadShapes(const Args& a, Shapes* shapes) {
 
 std::unique_ptr<Session> startGame(const Args& a) {
     std::string why;
-    std::unique_ptr<Session> s = makeSession(a.resources, &why);
+    std::unique_ptr<Session> s = makeSession(a.resources, &why, a.screens.front());
     if (!s) std::fprintf(stderr, "kelvane-levels: the game does not start: %s\n", why.c_str());
     return s;
 }
 
+// The level files to validate: the folders' Level_NNN.xml (within the range) and the files named.
+bool validateTargets(const Args& a, std::vector<std::pair<int, std::string>>* files, std::vector<std::string>* strays) {
+    std::vector<std::string> targets = a.positional;
+    if (targets.empty()) targets.push_back(a.dir);
+    for (const std::string& t : targets) {
+        struct stat st {};
+        if (stat(t.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            for (const auto& f : levelFiles(t, a.from, a.to, strays)) files->push_back(f);
+            continue;
+        }
+        const int n = levelNumberOfFileName(t);
+        if (n == 0) {
+            std::fprintf(stderr, "kelvane-levels validate: %s is neither a folder nor a file named Level_NNN.xml\n", t.c_str());
+            return false;
+        }
+        // A missing or unreadable file is reported as a failing level, as in a folder.
+        files->emplace_back(n, t);
+    }
+    return true;
+}
+
 int commandValidate(const Args& a) {
-    const std::string dir = a.positional.empty() ? a.dir : a.positional[0];
     Shapes shapes;
     if (!loadShapes(a, &shapes)) return 2;
     std::vector<std::string> strays;
-    const auto files = levelFiles(dir, a.from, a.to, &strays);
+    std::vector<std::pair<int, std::string>> files;
+    if (!validateTargets(a, &files, &strays)) return 2;
     if (files.empty()) {
-        std::printf("no Level_NNN.xml files in %s\n", dir.c_str());
+        std::printf("no Level_NNN.xml files in %s\n", a.positional.empty() ? a.dir.c_str() : a.positional[0].c_str());
         return 1;
     }
-    std::unique_ptr<Session> session = startGame(a);
-    if (!session) return 2;
     ValidateOptions o;
     o.nodeLimit = a.nodes;
+    o.variants = a.variants;
+    o.standSeconds = float(a.stand);
     std::vector<std::string> paths;
     for (const auto& f : files) paths.push_back(f.second);
     const double started = wallNow();
-    const std::vector<LevelReport> reports = validateAll(*session, shapes, paths, o, a.jobs);
+    std::vector<LevelReport> reports;
+    std::string why;
+    {
+        Progress progress("validate", long(paths.size() * a.screens.size()));
+        if (!validateOnScreens(a.resources, a.screens, shapes, paths, o, a.jobs, &progress, &reports, &why)) {
+            progress.finish();
+            std::fprintf(stderr, "kelvane-levels: the game does not start: %s\n", why.c_str());
+            return 2;
+        }
+    }
     const double wall = wallNow() - started;
 
-    std::printf("%-14s %6s %4s %4s %5s %4s %5s %6s %6s %5s %6s %7s  %s\n", "file", "blocks", "blue", "red", "green", "ice",
-                "metal", "calm_s", "drift", "taps", "tried", "cpu_s", "result");
+    std::string screens;
+    for (const Screen& s : a.screens) screens += (screens.empty() ? "" : ", ") + designName(s);
+    std::printf("design sizes: %s; untouched towers played as built and in %d perturbed copies\n", screens.c_str(), o.variants);
+    std::printf("%-14s %6s %4s %4s %5s %4s %5s %6s %6s %6s %5s %6s %7s  %s\n", "file", "blocks", "blue", "red", "green", "ice",
+                "metal", "calm_s", "drift", "step1s", "taps", "tried", "cpu_s", "result");
     int passed = 0;
     std::map<std::string, int> seen;
     std::vector<std::string> duplicates;
     for (const LevelReport& r : reports) {
-        std::printf("%-14s %6d %4d %4d %5d %4d %5d %6.2f %6.2f %5d %6d %7.2f  %s\n", r.file.c_str(), r.blocks, r.counts[kBlue],
-                    r.counts[kRed], r.counts[kGreen], r.counts[kIce], r.counts[kMetal], r.calmSeconds, r.driftUnits, r.taps,
-                    r.nodes, r.seconds, r.ok ? "ok" : ("FAIL: " + r.reason).c_str());
+        const std::string result = r.ok ? "ok" : "FAIL [" + r.rule + "]: " + r.reason;
+        std::printf("%-14s %6d %4d %4d %5d %4d %5d %6.2f %6.2f %6.2f %5d %6d %7.2f  %s\n", r.file.c_str(), r.blocks,
+                    r.counts[kBlue], r.counts[kRed], r.counts[kGreen], r.counts[kIce], r.counts[kMetal], r.calmSeconds,
+                    r.driftUnits, r.stepUnits, r.taps, r.nodes, r.seconds, result.c_str());
         if (r.ok) ++passed;
     }
     // No two levels alike.
@@ -273,12 +189,16 @@ int commandSolve(const Args& a) {
         std::printf("%s: the game does not open it: %s\n", path.c_str(), why.c_str());
         return 1;
     }
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "solve: searching for a 3-star tap order (at most %d taps tried)\r", a.nodes);
     const Solution solution = solve(*session, a.nodes);
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
     if (!solution.solved) {
-        std::printf("level %lld: not solved: %s (%d taps tried)\n", n, solution.reason.c_str(), solution.nodes);
+        std::printf("level %lld on %s: not solved: %s (%d taps tried)\n", n, designName(a.screens.front()).c_str(),
+                    solution.reason.c_str(), solution.nodes);
         return 1;
     }
-    std::printf("level %lld: solved with %zu taps (%d tried)\n", n, solution.lines[0].taps.size(), solution.nodes);
+    std::printf("level %lld on %s: solved with %zu taps (%d tried)\n", n, designName(a.screens.front()).c_str(),
+                solution.lines[0].taps.size(), solution.nodes);
     // Under the desktop host's --level N the splash hands over 2.25 s into the run: the frame
     // after the map opened the level starts at 2.25 s, so its taps want --start 2.25.
     std::printf("times: game seconds from the first frame after the map opened the level file");
@@ -288,7 +208,9 @@ int commandSolve(const Args& a) {
         if (!line.label.empty()) std::printf("when green blocks turn %s:\n", line.label.c_str());
         std::printf("--taps \"%s\"\n", tapsText(line, a.start).c_str());
     }
-    const double d = difficulty(*session, a.samples, 1);
+    Progress progress("solve, difficulty: random tap orders", a.samples);
+    const double d = difficulty(*session, a.samples, 1, [&] { progress.step(); });
+    progress.finish();
     std::printf("difficulty %.3f: share of %d random tap orders that lose a star\n", d, a.samples);
     return 0;
 }
@@ -301,6 +223,7 @@ int commandCurve(const Args& a) {
     const auto files = levelFiles(a.dir, a.from, a.to, nullptr);
     std::unique_ptr<Session> session = startGame(a);
     if (!session) return 2;
+    Progress progress("curve", long(files.size()));
     const std::vector<std::string> texts = runPool(int(files.size()), a.jobs, [&](int i) {
         std::string data, why;
         if (!readWholeFile(files[std::size_t(i)].second, &data, &why) || !session->open(data, files[std::size_t(i)].first, &why))
@@ -308,7 +231,8 @@ int commandCurve(const Args& a) {
         char text[32];
         std::snprintf(text, sizeof text, "%.4f", difficulty(*session, a.samples, 1));
         return std::string(text);
-    });
+    }, [&](int, const std::string&) { progress.step(); });
+    progress.finish();
     std::vector<int> numbers;
     std::vector<double> values;
     std::printf("level difficulty\n");
@@ -321,7 +245,7 @@ int commandCurve(const Args& a) {
     std::string why;
     std::printf("chart %s: share of %d random tap orders that lose a star, per level; line: mean of 15\n",
                 a.positional[0].c_str(), a.samples);
-    if (!writeCurve(a.positional[0], numbers, values, &why)) {
+    if (!writeCurve(a.positional[0], numbers, values, a.samples, &why)) {
         std::fprintf(stderr, "kelvane-levels: %s\n", why.c_str());
         return 1;
     }
@@ -352,98 +276,11 @@ int commandPreview(const Args& a) {
     return 0;
 }
 
-struct Made {
-    bool ok = false;
-    long long seed = 0;
-    double difficulty = 0;
-    std::string text;     // the file
-    std::string why;
-};
-
-std::string encodeMade(const Made& m) {
-    char head[96];
-    std::snprintf(head, sizeof head, "%d %lld %.4f\n", m.ok ? 1 : 0, m.seed, m.difficulty);
-    return head + (m.ok ? m.text : m.why);
-}
-
-Made decodeMade(const std::string& s) {
-    Made m;
-    int ok = 0;
-    if (std::sscanf(s.c_str(), "%d %lld %lf", &ok, &m.seed, &m.difficulty) != 3) {
-        m.why = "the generator crashed";
-        return m;
-    }
-    m.ok = ok != 0;
-    const std::size_t nl = s.find('\n');
-    (m.ok ? m.text : m.why) = nl == std::string::npos ? "" : s.substr(nl + 1);
-    return m;
-}
-
-std::string comment(int n, long long seed, double d, const Recipe& r) {
-    char text[200];
-    std::snprintf(text, sizeof text, "made by kelvane-levels generate: level %d, seed %lld, %s, difficulty %.2f for %.2f", n, seed,
-                  silhouetteName(r.silhouette), d, r.difficulty);
-    return text;
-}
-
-// Tries seeds for one level until a few candidates validate and keeps the one nearest the
-// recipe's difficulty.
-Made makeLevel(Session& session, const Shapes& shapes, int n, long long onlySeed, int samples, int nodes, int candidates) {
-    const Recipe r = recipeForLevel(n);
-    ValidateOptions o;
-    // A tower whose solution takes long to find is slow to prove on every check, and giving up
-    // early keeps the unsolvable candidates cheap.
-    o.nodeLimit = std::min(nodes, 150);
-    Made best;
-    best.why = "no seed gave a tower that validates";
-    const int wanted = onlySeed >= 0 ? 1 : candidates;
-    int found = 0;
-    const long long first = onlySeed >= 0 ? onlySeed : (long long)(n) * 1000;
-    const long long last = onlySeed >= 0 ? onlySeed : first + 999;
-    for (long long seed = first; seed <= last && found < wanted; ++seed) {
-        const Level level = buildTower(r, std::uint64_t(seed));
-        if (level.blocks.empty()) {
-            if (onlySeed >= 0) best.why = "the recipe's pieces do not fit its outline with this seed";
-            continue;
-        }
-        const std::string text = formatLevel(level, comment(n, seed, 0, r));
-        const LevelReport report = validateData(session, shapes, text, levelFileName(n), n, o);
-        if (!report.ok) {
-            if (onlySeed >= 0) best.why = report.reason;
-            continue;
-        }
-        std::string out;
-        std::string why;
-        inChild(
-            [&](std::string* result) {
-                if (!session.open(text, n, &why)) return false;
-                char v[32];
-                std::snprintf(v, sizeof v, "%.4f", difficulty(session, samples, 1));
-                *result = v;
-                return true;
-            },
-            &out);
-        const double d = out.empty() ? 1.0 : std::atof(out.c_str());
-        ++found;
-        // Nearest the target; a level meant to bite should not come out harmless.
-        auto miss = [&](double v) { return std::fabs(v - r.difficulty) + (r.difficulty >= 0.1 && v < 0.02 ? 0.5 : 0.0); };
-        if (!best.ok || miss(d) < miss(best.difficulty)) {
-            best.ok = true;
-            best.seed = seed;
-            best.difficulty = d;
-        }
-    }
-    if (best.ok) best.text = formatLevel(buildTower(r, std::uint64_t(best.seed)), comment(n, best.seed, best.difficulty, r));
-    return best;
-}
-
 int commandGenerate(const Args& a) {
     const std::string outDir = a.out.empty() ? a.dir : a.out;
     const std::string manifestPath = a.manifest.empty() ? KELVANE_LEVELS_SOURCE "/seeds.txt" : a.manifest;
     Shapes shapes;
     if (!loadShapes(a, &shapes)) return 2;
-    std::unique_ptr<Session> session = startGame(a);
-    if (!session) return 2;
     std::vector<int> numbers;
     if (a.level > 0) {
         numbers.push_back(a.level);
@@ -452,28 +289,36 @@ int commandGenerate(const Args& a) {
     } else {
         for (int n = a.from ? a.from : 1; n <= (a.to ? a.to : 327); ++n) numbers.push_back(n);
     }
-    const long long onlySeed = a.level > 0 ? a.seed : -1;
+    GenerateOptions g;
+    g.resourceRoots = a.resources;
+    g.screens = a.screens;
+    g.jobs = a.jobs;
+    g.samples = a.samples;
+    g.nodes = std::min(a.nodes, 150);
+    g.candidates = a.candidates;
+    g.variants = a.variants;
+    g.onlySeed = a.level > 0 ? a.seed : -1;
     const double started = wallNow();
-    const std::vector<std::string> results = runPool(
-        int(numbers.size()), a.jobs,
-        [&](int i) { return encodeMade(makeLevel(*session, shapes, numbers[std::size_t(i)], onlySeed, a.samples, a.nodes, a.candidates)); },
-        [&](int i, const std::string& text) {
-            const Made m = decodeMade(text);
-            // Written as soon as it is made, so a long run that stops keeps what it finished.
-            if (m.ok) {
-                const std::string path = outDir + "/" + levelFileName(numbers[std::size_t(i)]);
-                FILE* f = std::fopen(path.c_str(), "wb");
-                const bool written = f && std::fwrite(m.text.data(), 1, m.text.size(), f) == m.text.size();
-                if (f) std::fclose(f);
-                if (!written) std::fprintf(stderr, "kelvane-levels: %s cannot be written\n", path.c_str());
-            }
-            if (m.ok)
-                std::printf("level %3d: seed %lld, difficulty %.2f (target %.2f)\n", numbers[std::size_t(i)], m.seed, m.difficulty,
-                            recipeForLevel(numbers[std::size_t(i)]).difficulty);
-            else
-                std::printf("level %3d: FAILED: %s\n", numbers[std::size_t(i)], m.why.c_str());
-            std::fflush(stdout);
-        });
+    std::string why;
+    const std::vector<Made> made = generateLevels(shapes, numbers, g, [&](const Made& m) {
+        // Written as soon as it is settled, so a long run that stops keeps what it finished.
+        if (m.ok) {
+            const std::string path = outDir + "/" + levelFileName(m.number);
+            FILE* f = std::fopen(path.c_str(), "wb");
+            const bool written = f && std::fwrite(m.text.data(), 1, m.text.size(), f) == m.text.size();
+            if (f) std::fclose(f);
+            if (!written) std::fprintf(stderr, "kelvane-levels: %s cannot be written\n", path.c_str());
+            std::printf("level %3d: seed %lld, difficulty %.2f (target %.2f)\n", m.number, m.seed, m.difficulty,
+                        recipeForLevel(m.number).difficulty);
+        } else {
+            std::printf("level %3d: FAILED: %s\n", m.number, m.why.c_str());
+        }
+        std::fflush(stdout);
+    }, &why);
+    if (!why.empty()) {
+        std::fprintf(stderr, "kelvane-levels: the game does not start: %s\n", why.c_str());
+        return 2;
+    }
     // The seed record: one line per level, kept sorted, so the set can be rebuilt or extended.
     std::map<int, std::string> manifest;
     {
@@ -486,15 +331,14 @@ int commandGenerate(const Args& a) {
         if (f) std::fclose(f);
     }
     int failed = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const Made m = decodeMade(results[i]);
+    for (const Made& m : made) {
         if (!m.ok) {
             ++failed;
             continue;
         }
         char line[160];
-        std::snprintf(line, sizeof line, "%d %lld %.3f %.3f\n", numbers[i], m.seed, m.difficulty, recipeForLevel(numbers[i]).difficulty);
-        manifest[numbers[i]] = line;
+        std::snprintf(line, sizeof line, "%d %lld %.3f %.3f\n", m.number, m.seed, m.difficulty, recipeForLevel(m.number).difficulty);
+        manifest[m.number] = line;
     }
     FILE* f = std::fopen(manifestPath.c_str(), "w");
     if (f) {
@@ -502,7 +346,8 @@ int commandGenerate(const Args& a) {
         for (const auto& [n, line] : manifest) std::fputs(line.c_str(), f);
         std::fclose(f);
     }
-    std::printf("%zu levels: %d made, %d failed, wall %.1f s\n", numbers.size(), int(numbers.size()) - failed, failed, wallNow() - started);
+    std::printf("%zu levels: %d made, %d failed, wall %.1f s\n", numbers.size(), int(numbers.size()) - failed, failed,
+                wallNow() - started);
     return failed == 0 ? 0 : 1;
 }
 
@@ -510,21 +355,13 @@ int commandGenerate(const Args& a) {
 
 int main(int argc, char** argv) {
     Args a;
-    std::string error;
-    if (!parseArgs(argc, argv, &a, &error)) {
-        std::fprintf(stderr, "kelvane-levels: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (std::optional<int> stop = readArguments(argc, argv, KELVANE_COMMITTED_RESOURCES "/levels",
+                                                {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES}, &a))
+        return *stop;
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (a.command == "validate") return commandValidate(a);
     if (a.command == "solve") return commandSolve(a);
     if (a.command == "generate") return commandGenerate(a);
     if (a.command == "preview") return commandPreview(a);
-    if (a.command == "curve") return commandCurve(a);
-    if (a.command == "--help" || a.command == "help") {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    std::fprintf(stderr, "kelvane-levels: unknown command %s\n%s", a.command.c_str(), kUsage);
-    return 2;
+    return commandCurve(a);
 }

@@ -69,7 +69,53 @@ TEST(LevelsTool, ValidateReportsEveryBadFileAndGoesOn) {
     EXPECT_NE(out.find("Level_009.xml: cannot be read"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(run("frobnicate", &out), 2);
-    EXPECT_NE(out.find("unknown command"), std::string::npos) << out;
+    EXPECT_NE(out.find("subcommand is required"), std::string::npos) << out;
+    // Every command's help lists its options.
+    for (const char* command : {"validate", "solve", "generate", "preview", "curve"}) {
+        out.clear();
+        EXPECT_EQ(run(std::string(command) + " --help", &out), 0) << command;
+        EXPECT_NE(out.find(std::string("Usage: kelvane-levels ") + command), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("--samples"), std::string::npos) << out;
+
+    std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(LevelsTool, ValidateTakesFilesAndPlaysEveryScreen) {
+    // A tower of an earlier set: it stands on the everyday phone, and on the 1200 x 1920 tablet
+    // (design 709 x 1136, the level frame re-centred by 34.5 units) a ball rolls off.
+    char folder[] = "/tmp/kelvane-levels-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::string old;
+    {
+        FILE* f = std::fopen(KELVANE_TEST_DATA "/../tools/levels/data/old_Level_018.xml", "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) old.append(buffer, n);
+        std::fclose(f);
+    }
+    const std::string file = dir + "/Level_018.xml";
+    write(file, old);
+
+    std::string out;
+    EXPECT_EQ(run("validate " + file + " --screens 640x1136 --variants 0", &out), 0) << out;
+    EXPECT_NE(out.find("design sizes: 640x1136;"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(run("validate " + file + " --screens 640x1136,1200x1920 --variants 0", &out), 1) << out;
+    EXPECT_NE(out.find("FAIL [leaves]: on 709x1136: untouched, block 7 (circle) leaves the platform"), std::string::npos) << out;
+
+    // A named file that is missing fails as a level; a name that is no level is a usage error.
+    out.clear();
+    EXPECT_EQ(run("validate " + dir + "/Level_019.xml --screens 640x1136", &out), 1) << out;
+    EXPECT_NE(out.find("Level_019.xml"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(run("validate " + dir + "/tower.xml", &out), 2) << out;
+    EXPECT_NE(out.find("neither a folder nor a file named Level_NNN.xml"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(run("validate " + file + " --screens 640by1136", &out), 2) << out;
 
     std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

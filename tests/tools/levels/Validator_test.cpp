@@ -92,6 +92,39 @@ TEST_F(ValidatorTest, EachRuleCatchesItsFault) {
     }
 }
 
+std::string oldLevel(const char* name) {
+    std::string data, why;
+    EXPECT_TRUE(readWholeFile(std::string(KELVANE_TEST_DATA) + "/../tools/levels/data/" + name, &data, &why)) << why;
+    return data;
+}
+
+TEST_F(ValidatorTest, TowersThatOnlyStandByLuckFail) {
+    // Towers of an earlier set that passed the old rules and lost or moved blocks on players'
+    // screens. Each is caught on the everyday phone's screen already, by the rule named.
+    struct Old {
+        const char* file;
+        int number;
+        const char* rule;
+        const char* says;
+    };
+    const Old cases[] = {
+        // Calm for a moment at 1.55 s, then moving again until 18 s.
+        {"old_Level_217.xml", 217, "calm", "the tower moves until 18."},
+        // Below the speed thresholds, but a ball rolls more than a unit a second.
+        {"old_Level_224.xml", 224, "creep", "block 11 (circle) moves 1.10 units in 1 s"},
+        // Built in the other order, a ball rolls off its flat top.
+        {"old_Level_318.xml", 318, "leaves", "built in reverse order), block 17 (circle) leaves"},
+        // Shifted by less than half a unit, the tower keeps moving.
+        {"old_Level_085.xml", 85, "calm", "blocks shifted sideways"},
+    };
+    for (const Old& c : cases) {
+        const LevelReport r = check(oldLevel(c.file), c.number);
+        EXPECT_FALSE(r.ok) << c.file;
+        EXPECT_EQ(r.rule, c.rule) << c.file << ": " << r.reason;
+        EXPECT_NE(r.reason.find(c.says), std::string::npos) << c.file << " gave: " << r.reason;
+    }
+}
+
 TEST_F(ValidatorTest, GreenBlocksAreSolvedForBothColours) {
     // A green x1 on a red plank: red stays whatever it turns into, blue is then tapped.
     std::string text;
@@ -204,6 +237,28 @@ TEST(Generator, TowersRepeatFromTheirSeedAndStandOnThePlatform) {
                         EXPECT_LT(std::fabs(polygonArea(clipConvex(p, q))), 1.0f) << "level " << n << " blocks " << i << ", " << j;
         }
     }
+}
+
+TEST(Generator, EveryCommittedLevelComesFromItsSeed) {
+    // seeds.txt is the recipe book of the set: each seed, built by today's generator, gives the
+    // committed file's blocks exactly.
+    FILE* f = std::fopen(KELVANE_LEVELS_SOURCE "/seeds.txt", "r");
+    ASSERT_NE(f, nullptr);
+    char line[256];
+    int levels = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        int n = 0;
+        long long seed = 0;
+        if (line[0] == '#' || std::sscanf(line, "%d %lld", &n, &seed) != 2) continue;
+        Level committed;
+        std::string why;
+        ASSERT_TRUE(readLevel(std::string(KELVANE_COMMITTED_RESOURCES) + "/levels/" + levelFileName(n), &committed, &why)) << why;
+        EXPECT_EQ(formatLevel(buildTower(recipeForLevel(n), std::uint64_t(seed)), ""), formatLevel(committed, ""))
+            << "level " << n << " is not what seed " << seed << " makes";
+        ++levels;
+    }
+    std::fclose(f);
+    EXPECT_EQ(levels, 327);
 }
 
 }  // namespace
