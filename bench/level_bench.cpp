@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "General/General.h"
+#include "General/HeadlessGame.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
@@ -49,15 +50,8 @@ void setUpGame() {
     engine::setLogSink([](const std::string&) {});
     char folder[] = "/tmp/kelvane-bench-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
-    engine::UserDefault::setStorePath(std::string(folder) + "/store.sqlite");
-    engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-    engine::FileUtils::getInstance().setSearchRoots({KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
-    auto* view = new engine::GLView();
-    view->setFrameSize(640, 1136);
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-    engine::Director::getInstance().setOpenGLView(view);
-    General::windowSize = engine::Size(640, 1136);
-    General::centerPoint = engine::Point(320, 568);
+    HeadlessGame::setUp(std::string(folder) + "/store.sqlite",
+                        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
     GameData::init();
 }
 

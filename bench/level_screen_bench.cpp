@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include "General/General.h"
+#include "General/HeadlessGame.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/Log.h"
@@ -58,16 +59,9 @@ engine::Scene* levelScreenDuringPlay(int* destroyedOut) {
     engine::setLogSink([](const std::string&) {});
     char folder[] = "/tmp/kelvane-bench-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
-    engine::UserDefault::setStorePath(std::string(folder) + "/store.sqlite");
-    engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-    engine::FileUtils::getInstance().setSearchRoots({KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
-    auto* view = new engine::GLView();
-    view->setFrameSize(640, 1136);
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    HeadlessGame::setUp(std::string(folder) + "/store.sqlite",
+                        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
     engine::Director& director = engine::Director::getInstance();
-    director.setOpenGLView(view);
-    General::windowSize = engine::Size(640, 1136);
-    General::centerPoint = engine::Point(320, 568);
     GameData::init();
 
     pugi::xml_document document;

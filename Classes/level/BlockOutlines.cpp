@@ -50,10 +50,14 @@ const BlockOutlines::Outline* BlockOutlines::forType(int type) {
         const std::string path = files.findFullPath(kShapeFile);
         const std::vector<unsigned char> data = path.empty() ? std::vector<unsigned char>() : files.getDataFromFile(path);
         if (data.empty()) {
-            engine::log(path.empty() ? "Error: file not exist." : "Error: can't load file.");
+            if (!m_failureLogged) {
+                engine::log(path.empty() ? "Error: file not exist: %s" : "Error: can't load file %s", kShapeFile);
+            }
+            m_failureLogged = true;
             return nullptr;  // tried again for the next block, as the file may yet appear
         }
         m_read = true;
+        m_failureLogged = false;
         m_outlines.reset(new Outline[LevelEditor::kCircle]);
         ShapeFile file;
         std::string error;

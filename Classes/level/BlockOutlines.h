@@ -16,12 +16,17 @@ public:
     };
 
     /// The outline of `type` (x1 … angle); null for the circle, an unknown type, or while the
-    /// shape file cannot be read (logged; tried again next time).
+    /// shape file cannot be read (tried again next time; logged once, naming the file, until it
+    /// is read or reload() is called, not once per block).
     const Outline* forType(int type);
     /// The next block reads the file again (tools and tests that change it during a run).
-    void reload() { m_read = false; }
+    void reload() {
+        m_read = false;
+        m_failureLogged = false;
+    }
 
 private:
     std::unique_ptr<Outline[]> m_outlines;  // per polygon type, filled on first use
     bool m_read = false;
+    bool m_failureLogged = false;
 };

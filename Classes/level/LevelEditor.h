@@ -106,7 +106,10 @@ public:
     // --- Level files (LevelEditorLoading.cpp) ---------------------------------------------------
     /// Builds level `levelNumber` (1-based) from `document` (root `blocks`, one child per block)
     /// and puts it into its start state. Its end goes to `result` (none: the level just halts).
-    void openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result = nullptr);
+    /// False when no block could be built (a refused level, a shape file that cannot be read, or
+    /// no usable block at all; each reason logged): such a level must not be played, as it would
+    /// count as won at once.
+    bool openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result = nullptr);
     int getLevelNumber() const { return m_levelNumber; }
     /// `result` is going away; the level stops reporting to it.
     void forgetResult(const LevelResult* result) {

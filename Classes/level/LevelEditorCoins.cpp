@@ -144,9 +144,12 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
     if (!coin || coin->getParent() != this) return;  // already caught or lost
 
     const int level = m_levelNumber;
-    ObjCCalls::setCatchedCoins(level, ObjCCalls::getCatchedCoins(level) + 1);
+    {
+        ObjCCalls::Transaction caught;  // the level's caught count and the coins, in one commit
+        ObjCCalls::setCatchedCoins(level, ObjCCalls::getCatchedCoins(level) + 1);
+        m_counters.addCoins(kCoinsPerCatch, false);
+    }
     m_play.liveCoins -= 1;
-    m_counters.addCoins(kCoinsPerCatch, false);
 
     const Point place = coin->getPosition();
     const int z = coin->getLocalZOrder();

@@ -22,7 +22,7 @@ constexpr float kMaxCoordinate = 10000.0f;
 
 }  // namespace
 
-void LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
+bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
     m_levelNumber = levelNumber;
     m_result = result;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
@@ -63,6 +63,8 @@ void LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     }
     replayLevel();
     updateGraphicBeforeEnter();
+    if (m_play.allBlocks.empty()) engine::log(engine::LogLevel::Warning, "Level %d has no block that can be built", levelNumber);
+    return !m_play.allBlocks.empty();
 }
 
 PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {

@@ -267,8 +267,13 @@ void PowerupBar::toggleArmed(int kind) {
 // --- Stocks --------------------------------------------------------------------------------------
 
 void PowerupBar::addStock(int kind, int n) {
-    GameData::addPower(kind, n);
-    if (n < 0 && ObjCCalls::isFictivePower(kind)) ObjCCalls::setFictivePower(kind, false);
+    {
+        // The stock and the lesson's gift flag in one commit: a kill between the two would keep
+        // the flag of a unit already spent, and the next launch would take a bought unit for it.
+        ObjCCalls::Transaction spend;
+        GameData::addPower(kind, n);
+        if (n < 0 && ObjCCalls::isFictivePower(kind)) ObjCCalls::setFictivePower(kind, false);
+    }
     print(kind);
 }
 

@@ -297,7 +297,11 @@ void Map::loadLevelAfterDelay() {
     }
     engine::log("Before open level");
     LevelEditor::scene();
-    LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this);
+    if (!LevelEditor::sharedInstance()->openLevel(document.get(), m_currentLevel + 1, this)) {
+        engine::log(engine::LogLevel::Warning, "Level file %s cannot be played; staying on the map", m_levelFileName.c_str());
+        abandonLoad();
+        return;
+    }
     engine::log("After open level");
     engine::log("Start transition");
     engine::Director& director = engine::Director::getInstance();
@@ -541,6 +545,7 @@ void Map::closeButtonPressedWithoutMusic(engine::Ref* window) {
     if (!known) return;
     m_windows.close(known);
     known->afterClosedByPlayer();
+    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) showFbConnectWindow(nullptr);
 }
 
 void Map::closeButtonPressed(engine::Ref* window) {

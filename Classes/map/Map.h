@@ -270,6 +270,7 @@ private:
     void closeVisibleWindows() override { closeIfVisible(); }
     void resultShown(int oldStars, int bestStars) override { addPerfect(oldStars, bestStars); }
     void blueBallLanded() override;
+    bool showPromptFromPath() override;
     // LivesRefill::Listener
     void refillCountdownShown(int secondsLeft) override;
     void refillCountdownText(const char* text) override;

@@ -43,6 +43,8 @@ public:
         virtual void resultShown(int oldStars, int bestStars) = 0;
         /// The blue ball has landed on the newly unlocked level.
         virtual void blueBallLanded() = 0;
+        /// A tap on the path, hit or not: true when a prompt window took it instead.
+        virtual bool showPromptFromPath() { return false; }
     };
 
     static constexpr int kTagBursts = 50;

@@ -98,6 +98,7 @@ void RollMenu::fling(float distance, float speed) {
 void RollMenu::touchCancelled(engine::Touch*) { engine::log("Touch cancelled!"); }
 
 void RollMenu::tapAt(const Point& world) {
+    if (m_owner->showPromptFromPath()) return;
     const Point p = convertToNodeSpace(world);
     const int slice = layout::sliceAt(p.y);
     if (slice < 0 || slice >= layout::kSliceCount) return;

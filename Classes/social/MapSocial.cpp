@@ -113,6 +113,13 @@ void Map::logoutFacebookPressed(engine::Ref*) {
 
 void Map::showFbConnectWindow(engine::Ref*) { getSocialBar().showFbConnectWindow(); }
 
+bool Map::showPromptFromPath() {
+    if (!SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) return false;
+    closeIfVisible();
+    showFbConnectWindow(nullptr);
+    return true;
+}
+
 void Map::facebookPressed(engine::Ref* sender) {
     if (!SideMenu::isStillOpening(sender)) getSocialBar().share(getUnlockedLevelsCount());
 }

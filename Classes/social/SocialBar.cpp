@@ -19,6 +19,7 @@
 #include "map/Map.h"
 #include "nodes/LabelBMFont.h"
 #include "social/MFacebook.h"
+#include "social/SocialWindow.h"
 #include "storage/ObjCCalls.h"
 
 namespace {
@@ -60,8 +61,9 @@ Map& mapOf(engine::Node& node) { return static_cast<Map&>(node); }
 SocialBar::~SocialBar() {
     for (TouchableSprite* close : m_closeButtons)
         if (close) close->setEndedAction(nullptr, nullptr, nullptr);
-    if (m_connectWindow) m_connectWindow->release();
-    if (m_makerWindow) m_makerWindow->release();
+    // The bar goes with the map, after the map's window stack (which holds no references).
+    for (SocialWindow* part : {m_connectPart, m_makerPart})
+        if (part) part->release();
 }
 
 void SocialBar::build() {
@@ -195,13 +197,14 @@ bool SocialBar::isConnectPromptDue(int unlockedLevels) {
            !ObjCCalls::isFbConnectWindowShown();
 }
 
-TouchableSprite* SocialBar::makeWindowBackground() {
+TouchableSprite* SocialBar::makeWindow(SocialWindow** part, const char* name) {
     TouchableSprite* window = TouchableSprite::createWithFile("level_complit_window.png", -1, 0, 0, false, true, 1, true);
-    window->retain();
     window->setPosition(engine::Point(General::centerPoint.x - 1,
                                       General::windowSize.height - window->getContentSize().height / 2 - 61));
     window->setOpacity(0);
     m_map.addChild(window, kWindowZ);
+    *part = SocialWindow::create(window, name);
+    mapOf(m_map).getWindowStack().add(*part);
     return window;
 }
 
@@ -230,7 +233,7 @@ void SocialBar::toggleWindow(TouchableSprite* window) {
 void SocialBar::showFbConnectWindow() {
     ObjCCalls::setFbConnectWindowShown(true);
     if (!m_connectWindow) {
-        m_connectWindow = makeWindowBackground();
+        m_connectWindow = makeWindow(&m_connectPart, "connect");
         const engine::Size size = m_connectWindow->getContentSize();
         TouchableSprite* connect = makeConnectButton(m_connectWindow, 0);
         connect->setPosition(engine::Point(size.width / 2, 158));
@@ -270,7 +273,7 @@ void SocialBar::googleLoginSuccsesful(int unlockedLevels) {
 
 void SocialBar::showMakerWindow() {
     if (!m_makerWindow) {
-        m_makerWindow = makeWindowBackground();
+        m_makerWindow = makeWindow(&m_makerPart, "maker");
         const engine::Size size = m_makerWindow->getContentSize();
         TouchableSprite* logo = TouchableSprite::createWithFrame("morvek_logo.png", -1, 0, 0, false, true, 0, true);
         logo->setLitTexture("morvek_logo.png");

@@ -8,6 +8,7 @@ class Node;
 class Ref;
 class Sprite;
 }  // namespace engine
+class SocialWindow;
 class TouchableSprite;
 
 /// The map's social controls along the bottom of the screen: the plate under the friends strip,
@@ -77,14 +78,17 @@ public:
 
 private:
     TouchableSprite* makeConnectButton(engine::Node* parent, int zOrder);
-    TouchableSprite* makeWindowBackground();
+    /// The window's sprite, on the map and known to its window stack as `name`.
+    TouchableSprite* makeWindow(SocialWindow** part, const char* name);
     TouchableSprite* makeCloseButton(TouchableSprite* window);
     void toggleWindow(TouchableSprite* window);
 
     engine::Node& m_map;
     engine::Sprite* m_indicator[4] = {nullptr, nullptr, nullptr, nullptr};
-    TouchableSprite* m_connectWindow = nullptr;  // retained
-    TouchableSprite* m_makerWindow = nullptr;    // retained
+    TouchableSprite* m_connectWindow = nullptr;  // held by its part
+    TouchableSprite* m_makerWindow = nullptr;    // held by its part
+    SocialWindow* m_connectPart = nullptr;       // owned; registered with the map's windows
+    SocialWindow* m_makerPart = nullptr;         // owned; registered with the map's windows
     // The close buttons hold their window as the handler's argument; the bar undoes that.
     TouchableSprite* m_closeButtons[2] = {nullptr, nullptr};
     int m_connectionState = kNotConnected;

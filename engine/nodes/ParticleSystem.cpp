@@ -57,7 +57,8 @@ bool ParticleSystem::initWithDescription(const ParticleDescription& description,
     m_settings = description;
     m_settings.maxParticles = int(total);
     if (!description.emissionRateGiven)
-        m_settings.emissionRate = description.life > 0 ? float(description.maxParticles) / description.life : 0;
+        m_settings.emissionRate = ParticleDescription::defaultEmissionRate(description.maxParticles, description.life,
+                                                                       description.lifeVariance);
     if (description.positionType) {
         const int type = *description.positionType;
         m_positionType = type == 1 ? PositionType::Relative : type == 2 ? PositionType::Grouped : PositionType::Free;

@@ -69,12 +69,14 @@ bool ParticleSystemQuad::initWithDescription(const ParticleDescription& descript
     if (!description.textureImageName.empty()) {
         texture = TextureCache::getInstance().addImage(description.textureImageName);
     } else if (!description.textureImageBytes.empty()) {
+        // Not the description's own name: the log lines are about the picture inside it.
+        const std::string imageName = "the image embedded in " + name;
         int width = 0, height = 0;
-        if (Image::readSize(description.textureImageBytes.data(), description.textureImageBytes.size(), name, &width,
-                            &height)) {
+        if (Image::readSize(description.textureImageBytes.data(), description.textureImageBytes.size(), imageName,
+                            &width, &height)) {
             texture = Texture2D::create("", width, height);
             m_embeddedImage = description.textureImageBytes;
-            m_embeddedImageName = name;
+            m_embeddedImageName = imageName;
         }
     } else {
         log(LogLevel::Warning, "Particle description %s: no texture file and no embedded image; nothing is drawn", name.c_str());

@@ -1,8 +1,13 @@
 #include "platform/SdlWindowContext.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Log.h"
 
@@ -18,6 +23,28 @@ void fitToUsableArea(int* width, int* height) {
     const double scale = std::min({1.0, kDisplayMargin * usable.w / *width, kDisplayMargin * usable.h / *height});
     *width = std::max(1, int(*width * scale));
     *height = std::max(1, int(*height * scale));
+}
+
+// Mesa's GL keeps a block (240 bytes with what it holds) for the life of the process, and SDL
+// unloads the GL libraries (and with them the driver Mesa loaded) when its video stops, before
+// the leak checker runs at exit. The checker then finds the block allocated from "<unknown
+// module>", and its rules for the GL libraries (tests/lsan.supp) cannot match. One more
+// reference on each GL library and driver now loaded keeps them mapped until exit, so the block
+// is named and suppressed. The libraries are only kept, never loaded.
+void keepGlLibrariesLoaded() {
+    std::vector<std::string> loaded;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* names) {
+            const char* name = info->dlpi_name;
+            if (name && name[0] == '/' &&
+                (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "libGL") ||
+                 std::strstr(name, "libEGL") || std::strstr(name, "libglapi"))) {
+                static_cast<std::vector<std::string>*>(names)->push_back(name);
+            }
+            return 0;
+        },
+        &loaded);
+    for (const std::string& library : loaded) (void)::dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);  // never closed
 }
 
 }  // namespace
@@ -56,6 +83,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const char* title, in
     }
     if (!context->makeCurrent()) return nullptr;
     if (SDL_GL_SetSwapInterval(1) != 0) log(LogLevel::Warning, "Window: vsync unavailable: %s", SDL_GetError());
+    keepGlLibrariesLoaded();
     return context;
 }
 

@@ -208,6 +208,12 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fntN
         return false;
     }
     if (badLines > 0) log(LogLevel::Warning, "Font %s: skipped %d bad lines", fntName.c_str(), badLines);
+    // Every tool ends each line, the last one too: text after the last line end is what is left
+    // of a file cut short (a copy or a download that stopped), and its last glyph may be wrong.
+    const std::size_t lastLineStart = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    if (text.find_first_not_of(" \t\r", lastLineStart) != std::string::npos) {
+        log(LogLevel::Warning, "Font %s: the file ends in the middle of a line, so it may be cut short", fntName.c_str());
+    }
     return true;
 }
 

@@ -40,6 +40,9 @@ public:
     /// Like fullPathForFilename but silent when missing (for probing).
     std::string findFullPath(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !findFullPath(name).empty(); }
+    /// True when `fullPath` (a path already found, which may hold ".." parts of its root) is a
+    /// file of the installed source.
+    bool isFileAt(const std::string& fullPath) const { return !fullPath.empty() && m_source->isFile(fullPath); }
 
     /// The whole file at `fullPath`; empty with a log line when it cannot be read.
     std::vector<unsigned char> getDataFromFile(const std::string& fullPath) const;

@@ -29,6 +29,44 @@ bool isPngOrJpeg(const unsigned char* data, std::size_t size) {
            (size >= sizeof jpeg && std::memcmp(data, jpeg, sizeof jpeg) == 0);
 }
 
+std::size_t bigEndian(const unsigned char* at, int bytes) {
+    std::size_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
+    return value;
+}
+
+// The decoder trusts the lengths a file states: a PNG chunk claiming 1.4 GB in an 85-byte file
+// makes it allocate all of that before it finds the bytes missing, and a JPEG whose segments end
+// before any scan sends it reading past the end for most of a minute. So the file's outline is
+// walked first, without decoding: every stated length must fit in the file, and a JPEG must reach
+// its scan. Null when the outline holds, else what is wrong.
+const char* outlineFault(const unsigned char* data, std::size_t size) {
+    if (data[0] == 0x89) {  // PNG: length, type, data, CRC, until IEND
+        for (std::size_t at = 8; at < size;) {
+            if (size - at < 12) return "a chunk is cut short";
+            const std::size_t length = bigEndian(data + at, 4);
+            if (length > size - at - 12) return "a chunk runs past the end of the file";
+            if (std::memcmp(data + at + 4, "IEND", 4) == 0) return nullptr;
+            at += 12 + length;
+        }
+        return nullptr;  // cut at a chunk's end: the decoder says what is missing
+    }
+    for (std::size_t at = 2; at < size;) {  // JPEG: markers and their segments, until the scan
+        if (data[at] != 0xff) return "bytes between segments";
+        while (at < size && data[at] == 0xff) ++at;  // fill bytes
+        if (at >= size) break;
+        const unsigned char marker = data[at++];
+        if (marker == 0xda) return nullptr;  // the scan's coded data follows
+        if (marker == 0xd9) break;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+        if (size - at < 2) break;
+        const std::size_t length = bigEndian(data + at, 2);
+        if (length < 2 || length > size - at) return "a segment runs past the end of the file";
+        at += length;
+    }
+    return "no image data before the end";
+}
+
 bool sizeAcceptable(int width, int height) {
     return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide;
 }
@@ -63,6 +101,10 @@ bool Image::decode(const unsigned char* data, std::size_t size, const std::strin
     }
     if (!isPngOrJpeg(data, size)) {
         if (name) log(LogLevel::Warning, "Image %s: not a PNG or JPEG image", name->c_str());
+        return false;
+    }
+    if (const char* fault = outlineFault(data, size)) {
+        if (name) log(LogLevel::Warning, "Image %s: cannot decode (%s)", name->c_str(), fault);
         return false;
     }
     int width = 0, height = 0, channels = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -56,6 +58,56 @@ void readEmbeddedImage(const PlistValue& value, const std::string& plistName, st
         log(LogLevel::Warning, "Particle description %s: textureImageData cannot be inflated; no embedded image", plistName.c_str());
 }
 
+// Keys only one emitter mode reads; the other mode never looks at them.
+const char* const kGravityOnlyKeys[] = {"gravityx",           "gravityy",
+                                        "speed",              "speedVariance",
+                                        "radialAcceleration", "radialAccelVariance",
+                                        "tangentialAcceleration", "tangentialAccelVariance",
+                                        "rotationIsDir"};
+const char* const kRadiusOnlyKeys[] = {"maxRadius",         "maxRadiusVariance", "minRadius",
+                                       "minRadiusVariance", "rotatePerSecond",   "rotatePerSecondVariance"};
+// Every other key the reader takes a number from.
+const char* const kCommonNumberKeys[] = {
+    "maxParticles", "emitterType", "angle", "angleVariance", "duration", "blendFuncSource", "blendFuncDestination",
+    "startParticleSize", "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
+    "FinishParticleSizeVariance", "sourcePositionx", "sourcePositiony", "sourcePositionVariancex",
+    "sourcePositionVariancey", "rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance",
+    "particleLifespan", "particleLifespanVariance", "emissionRate", "positionType"};
+
+bool isOneOf(const std::string& key, const char* const* keys, std::size_t count) {
+    return std::find(keys, keys + count, key) != keys + count;
+}
+
+bool isUsedNumberKey(const std::string& key, bool radiusMode) {
+    for (const char* colour : {"startColor", "startColorVariance", "finishColor", "finishColorVariance"}) {
+        for (const char* channel : {"Red", "Green", "Blue", "Alpha"}) {
+            if (key == std::string(colour) + channel) return true;
+        }
+    }
+    if (isOneOf(key, kCommonNumberKeys, std::size(kCommonNumberKeys))) return true;
+    return radiusMode ? isOneOf(key, kRadiusOnlyKeys, std::size(kRadiusOnlyKeys))
+                      : isOneOf(key, kGravityOnlyKeys, std::size(kGravityOnlyKeys));
+}
+
+// Tools leave placeholders in the keys of the mode a file does not use; only a bad number the
+// emitter would read fails the file.
+bool acceptBadNumbers(const PlistValue& d, const std::string& plistName, const std::vector<std::string>& badNumberKeys) {
+    if (badNumberKeys.empty()) return true;
+    const bool radiusMode = d["emitterType"].asInt() == 1;
+    std::string ignored;
+    for (const std::string& key : badNumberKeys) {
+        if (isUsedNumberKey(key, radiusMode)) {
+            log(LogLevel::Warning, "Particle description %s: %s is not a number (\"%.40s\")", plistName.c_str(), key.c_str(),
+                d[key].asString().c_str());
+            return false;
+        }
+        ignored += (ignored.empty() ? "" : ", ") + key;
+    }
+    log(LogLevel::Warning, "Particle description %s: ignored %s, not numbers and not read by a %s-mode emitter", plistName.c_str(),
+        ignored.c_str(), radiusMode ? "radius" : "gravity");
+    return true;
+}
+
 }  // namespace
 
 bool ParticleDescription::inflate(const unsigned char* data, std::size_t size, std::size_t maxBytes,
@@ -92,12 +144,19 @@ bool ParticleDescription::inflate(const unsigned char* data, std::size_t size, s
     return true;
 }
 
-bool ParticleDescription::loadFromDictionary(const PlistValue& d, const std::string& plistName, ParticleDescription& out) {
+float ParticleDescription::defaultEmissionRate(int maxParticles, float life, float lifeVariance) {
+    if (life > 0) return float(maxParticles) / life;
+    return life == 0 && lifeVariance > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+}
+
+bool ParticleDescription::loadFromDictionary(const PlistValue& d, const std::string& plistName, ParticleDescription& out,
+                                             const std::vector<std::string>& badNumberKeys) {
     out = ParticleDescription();
     if (!d.isDictionary()) {
         log(LogLevel::Warning, "Particle description %s is not a dictionary", plistName.c_str());
         return false;
     }
+    if (!acceptBadNumbers(d, plistName, badNumberKeys)) return false;
     int maxParticles = d["maxParticles"].asInt();
     if (maxParticles <= 0) {
         log(LogLevel::Warning, "Particle description %s has no particles (maxParticles %d)", plistName.c_str(), maxParticles);
@@ -141,7 +200,7 @@ bool ParticleDescription::loadFromDictionary(const PlistValue& d, const std::str
         r.emissionRate = rate->asFloat();
         r.emissionRateGiven = true;
     } else {
-        r.emissionRate = r.life > 0 ? float(r.maxParticles) / r.life : 0.0f;
+        r.emissionRate = defaultEmissionRate(r.maxParticles, r.life, r.lifeVariance);
     }
     if (const PlistValue* positionType = d.find("positionType")) r.positionType = positionType->asInt();
 
@@ -182,9 +241,10 @@ bool ParticleDescription::loadFromFile(const std::string& plistName, ParticleDes
     out = ParticleDescription();
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(plistName);  // logs when missing
     if (fullPath.empty()) return false;
-    PlistValue root = Plist::parseFile(fullPath);  // logs when malformed
+    std::vector<std::string> badNumberKeys;
+    PlistValue root = Plist::parseFile(fullPath, &badNumberKeys);  // logs when malformed
     if (root.isNone()) return false;
-    return loadFromDictionary(root, plistName, out);
+    return loadFromDictionary(root, plistName, out, badNumberKeys);
 }
 
 const ParticleDescription* ParticleDescription::getOrLoad(const std::string& plistName) {

@@ -50,7 +50,7 @@ struct ParticleDescription {
     float rotationStart = 0, rotationStartVariance = 0;  ///< spin of each particle, degrees
     float rotationEnd = 0, rotationEndVariance = 0;
     float life = 0, lifeVariance = 0;  ///< "particleLifespan", seconds
-    /// Particles per second. Files that leave it out get maxParticles / life (0 when life is 0).
+    /// Particles per second. Files that leave it out get defaultEmissionRate(maxParticles, life, lifeVariance).
     float emissionRate = 0;
     bool emissionRateGiven = false;
     /// 0 free, 1 relative, 2 grouped; absent in most files (the emitter then keeps its default).
@@ -78,8 +78,17 @@ struct ParticleDescription {
     /// reset to an empty description. A broken embedded image only logs and leaves the bytes empty.
     static bool loadFromFile(const std::string& plistName, ParticleDescription& out);
     /// The same from an already parsed dictionary; `plistName` names it in log lines and gives the
-    /// folder the texture file is looked for in.
-    static bool loadFromDictionary(const PlistValue& dictionary, const std::string& plistName, ParticleDescription& out);
+    /// folder the texture file is looked for in. `badNumberKeys` are the keys whose numbers could
+    /// not be read (see Plist::parseFile): one the emitter uses fails the file, one its mode
+    /// never reads (gravity keys in a radius-mode file, say) is logged and left out.
+    static bool loadFromDictionary(const PlistValue& dictionary, const std::string& plistName, ParticleDescription& out,
+                                   const std::vector<std::string>& badNumberKeys = {});
+
+    /// The rate for a file that gives none: all its particles over one life span, so each dying
+    /// particle is replaced. A life span of 0 with a variance makes a burst: every particle at
+    /// once (infinity), each living what the variance gives it. With no life at all (or a
+    /// negative one) no particle would live, and nothing is emitted.
+    static float defaultEmissionRate(int maxParticles, float life, float lifeVariance);
 
     /// The description of `plistName`, read on first use and kept for the whole process (emitters
     /// are made often, the file read once). nullptr when it cannot be read (logged once per call).

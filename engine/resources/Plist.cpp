@@ -94,6 +94,8 @@ bool isElement(const pugi::xml_node& node) { return node.type() == pugi::node_el
 class PlistReader {
 public:
     std::string reason;
+    std::vector<std::string>* badNumberKeys = nullptr;  // see Plist::parseFile
+    const std::string* currentKey = nullptr;            // the dictionary key of the value being read
 
     bool read(const pugi::xml_node& element, int depth, PlistValue& out) {
         if (depth > kMaxDepth) return fail("values are nested too deeply");
@@ -119,13 +121,13 @@ public:
         }
         if (std::strcmp(name, "integer") == 0) {
             std::int64_t number = 0;
-            if (!readInteger(textOf(element), number)) return fail("bad integer \"" + trimmed(textOf(element)) + "\"");
+            if (!readInteger(textOf(element), number)) return badNumber("integer", element, out);
             out = PlistValue::makeInteger(number);
             return true;
         }
         if (std::strcmp(name, "real") == 0) {
             double number = 0.0;
-            if (!readReal(textOf(element), number)) return fail("bad real \"" + trimmed(textOf(element)) + "\"");
+            if (!readReal(textOf(element), number)) return badNumber("real", element, out);
             out = PlistValue::makeReal(number);
             return true;
         }
@@ -143,6 +145,14 @@ public:
     }
 
 private:
+    bool badNumber(const char* kind, const pugi::xml_node& element, PlistValue& out) {
+        const std::string text = trimmed(textOf(element));
+        if (!badNumberKeys) return fail(std::string("bad ") + kind + " \"" + text + "\"");
+        badNumberKeys->push_back(currentKey ? *currentKey : std::string());
+        out = PlistValue::makeString(text);
+        return true;
+    }
+
     bool fail(std::string why) {
         reason = std::move(why);
         return false;
@@ -162,7 +172,11 @@ private:
             while (child && !isElement(child)) child = child.next_sibling();
             if (!child || std::strcmp(child.name(), "key") == 0) return fail("key \"" + key + "\" has no value");
             PlistValue value;
-            if (!read(child, depth + 1, value)) return false;
+            const std::string* outerKey = currentKey;
+            currentKey = &key;
+            const bool read = this->read(child, depth + 1, value);
+            currentKey = outerKey;
+            if (!read) return false;
             // A repeated key replaces the earlier value, as the format's own readers do. Small
             // dictionaries (a frame's handful of keys) are searched in place; large ones (a
             // sheet's frames) get an index.
@@ -386,7 +400,8 @@ bool Plist::decodeBase64(const std::string& text, std::vector<unsigned char>& ou
     return true;
 }
 
-PlistValue Plist::parseData(const char* data, std::size_t size, const std::string& nameForLog) {
+PlistValue Plist::parseData(const char* data, std::size_t size, const std::string& nameForLog,
+                            std::vector<std::string>* badNumberKeys) {
     if (!data || size == 0) {
         log(LogLevel::Warning, "Cannot parse property list %s: file is empty", nameForLog.c_str());
         return {};
@@ -415,6 +430,7 @@ PlistValue Plist::parseData(const char* data, std::size_t size, const std::strin
         return {};
     }
     PlistReader reader;
+    reader.badNumberKeys = badNumberKeys;
     PlistValue value;
     if (!reader.read(root, 0, value)) {
         log(LogLevel::Warning, "Cannot parse property list %s: %s", nameForLog.c_str(), reader.reason.c_str());
@@ -423,16 +439,16 @@ PlistValue Plist::parseData(const char* data, std::size_t size, const std::strin
     return value;
 }
 
-PlistValue Plist::parseFile(const std::string& fullPath) {
+PlistValue Plist::parseFile(const std::string& fullPath, std::vector<std::string>* badNumberKeys) {
     FileUtils& files = FileUtils::getInstance();
-    if (fullPath.empty() || !files.isFileExist(fullPath)) {
+    if (!files.isFileAt(fullPath)) {
         log(LogLevel::Warning, "Cannot parse property list %s: file not found", fullPath.c_str());
         return {};
     }
     // FileUtils logs its own line when the file cannot be read; an empty file is parsed (and
     // refused) like any other.
     std::vector<unsigned char> bytes = files.getDataFromFile(fullPath);
-    return parseData(reinterpret_cast<const char*>(bytes.data()), bytes.size(), fullPath);
+    return parseData(reinterpret_cast<const char*>(bytes.data()), bytes.size(), fullPath, badNumberKeys);
 }
 
 }  // namespace engine

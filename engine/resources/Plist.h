@@ -77,9 +77,14 @@ class Plist {
 public:
     /// Parses the file at `fullPath`. A missing or malformed file gives a none value and one log
     /// line naming the file and the reason.
-    static PlistValue parseFile(const std::string& fullPath);
+    ///
+    /// An <integer> or <real> whose text is no number fails the file, unless `badNumberKeys` is
+    /// given: then such a value is kept as a string of its text and the dictionary key it sat
+    /// under is added to `badNumberKeys`, for a reader that knows which keys it can do without.
+    static PlistValue parseFile(const std::string& fullPath, std::vector<std::string>* badNumberKeys = nullptr);
     /// Parses `size` bytes of XML text (not owned). `nameForLog` names it in the failure line.
-    static PlistValue parseData(const char* data, std::size_t size, const std::string& nameForLog);
+    static PlistValue parseData(const char* data, std::size_t size, const std::string& nameForLog,
+                                std::vector<std::string>* badNumberKeys = nullptr);
 
     /// Decodes base64 text, skipping whitespace. False (and `out` emptied) on any other character
     /// outside the alphabet or on a wrong length.

@@ -72,7 +72,9 @@ struct FrameFields {
 };
 
 // Format 0 (oldest): plain numbers. Formats 1 and 2: brace strings, 2 adds rotation.
-// Format 3: renamed keys plus aliases.
+// Format 3: renamed keys; its textureRect is the area the frame covers in the texture, so a
+// rotated frame's is turned (height x width), and spriteSize is the size as shown.
+// Aliases (more names for one frame) may come with formats 2 and 3.
 const char* readFrame(const PlistValue& entry, int format, FrameFields& out) {
     if (!entry.isDictionary()) return "is not a dictionary";
     if (format == 0) {
@@ -86,14 +88,23 @@ const char* readFrame(const PlistValue& entry, int format, FrameFields& out) {
         if (entry.hasKey("spriteSourceSize") && !readSize(entry["spriteSourceSize"], out.originalSize))
             return "has a bad spriteSourceSize";
         out.rotated = entry["textureRotated"].asBool();
-        const PlistValue& aliases = entry["aliases"];
-        for (std::size_t i = 0; i < aliases.size(); ++i)
-            if (!aliases.at(i).asString().empty()) out.aliases.push_back(aliases.at(i).asString());
+        Size shown;
+        if (entry.hasKey("spriteSize")) {
+            if (!readSize(entry["spriteSize"], shown)) return "has a bad spriteSize";
+            out.rect.size = shown;
+        } else if (out.rotated) {
+            out.rect.size = Size(out.rect.size.height, out.rect.size.width);
+        }
     } else {
         if (!readRect(entry["frame"], out.rect)) return "has no valid frame";
         if (entry.hasKey("offset") && !readPoint(entry["offset"], out.offset)) return "has a bad offset";
         if (entry.hasKey("sourceSize") && !readSize(entry["sourceSize"], out.originalSize)) return "has a bad sourceSize";
         out.rotated = entry["rotated"].asBool();
+    }
+    if (format >= 2) {
+        const PlistValue& aliases = entry["aliases"];
+        for (std::size_t i = 0; i < aliases.size(); ++i)
+            if (!aliases.at(i).asString().empty()) out.aliases.push_back(aliases.at(i).asString());
     }
     if (out.rect.size.width < 0 || out.rect.size.height < 0 || out.rect.origin.x < 0 || out.rect.origin.y < 0)
         return "has a negative rect";

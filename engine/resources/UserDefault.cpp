@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/Log.h"
 
@@ -41,9 +43,12 @@ void makeDirectories(const std::string& folder) {
     }
 }
 
-// Renames a damaged store (and the journal files that belong to it, so that none of them is
+// Renames a damaged store and the journal files that belong to it (so that none of them is
 // replayed into the fresh store) to the first free "<path>.damaged-N". Nothing is deleted: the
-// player's old progress may still be recoverable by hand.
+// player's old progress may still be recoverable by hand. The companions go first: SQLite deletes
+// a "-wal" it finds beside a missing or empty store, so a move cut short must never leave one
+// behind at the store's own name. A name holding only the companions of a move cut short is
+// free for the store itself, which joins them there.
 bool moveAside(const std::string& path, std::string& aside, std::string& reason) {
     static const char* const kCompanions[] = {"-wal", "-journal", "-shm"};
     constexpr int kMaxAttempts = 10000;
@@ -53,20 +58,84 @@ bool moveAside(const std::string& path, std::string& aside, std::string& reason)
         std::snprintf(suffix, sizeof suffix, ".damaged-%d", n);
         const std::string candidate = path + suffix;
         bool free = !pathExists(candidate);
-        for (const char* companion : kCompanions) free = free && !pathExists(candidate + companion);
+        for (const char* companion : kCompanions) {
+            free = free && !(pathExists(path + companion) && pathExists(candidate + companion));
+        }
         if (free) aside = candidate;
     }
     if (aside.empty()) {
         reason = "no free name to move it to";
         return false;
     }
+    for (const char* companion : kCompanions) {
+        const std::string from = path + companion;
+        if (pathExists(from) && std::rename(from.c_str(), (aside + companion).c_str()) != 0) {
+            reason = std::string("cannot move ") + from + ": " + std::strerror(errno);
+            aside.clear();
+            return false;
+        }
+    }
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         reason = std::strerror(errno);
         aside.clear();
         return false;
     }
-    for (const char* companion : kCompanions) std::rename((path + companion).c_str(), (aside + companion).c_str());
     return true;
+}
+
+// Renames `file` to the first free "<file>.kept-N"; empty when that failed.
+std::string keepUnderNewName(const std::string& file) {
+    for (int n = 1; n <= 10000; ++n) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".kept-%d", n);
+        const std::string candidate = file + suffix;
+        if (pathExists(candidate)) continue;
+        return std::rename(file.c_str(), candidate.c_str()) == 0 ? candidate : std::string();
+    }
+    return {};
+}
+
+long long fileSize(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// The first bytes of `path`, as many as there are up to `count`.
+std::string firstBytes(const std::string& path, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    bytes.resize(std::fread(&bytes[0], 1, count, file));
+    std::fclose(file);
+    return bytes;
+}
+
+// A rollback journal SQLite wrote, beside a file SQLite can play it back into. Our store uses one
+// only while a fresh (perhaps still empty) file switches to WAL, and playing it back is how that
+// is undone after a kill. Anything else (no journal header; a missing or damaged store) SQLite
+// would delete or write into a damaged file, and is kept out of its way.
+bool journalBelongsToStore(const std::string& store, const std::string& journal) {
+    static const char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    static const char kDatabaseMagic[] = "SQLite format 3";
+    const long long size = fileSize(store);
+    if (size == 0) return true;  // the journal of an empty file can hold no progress
+    return size > 0 && firstBytes(journal, 8) == std::string(kJournalMagic, 8) &&
+           firstBytes(store, 16) == std::string(kDatabaseMagic, 16);
+}
+
+// "file:" URI of an absolute path, for the open flags only a URI can carry.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
 }
 
 // One-column, one-row queries used while checking a file.
@@ -184,25 +253,52 @@ bool UserDefault::flush() {
 
     std::string reason;
     bool damaged = false;
-    if (writeDirtyEntries(reason, damaged)) return true;
-    if (damaged) {
+    bool written = writeDirtyEntries(reason, damaged);
+    if (!written && damaged) {
         // The file went bad while we had it open. Everything it held is in memory too, so it
         // all goes into a fresh file.
         close();
         if (!setDamagedFileAside(reason, "writing what memory holds to a fresh store") || !open()) return false;
-        if (writeDirtyEntries(reason, damaged)) return true;
+        written = writeDirtyEntries(reason, damaged);
     }
-    log(LogLevel::Error, "UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
-        reason.c_str());
+    if (written && !stillAtPath()) {
+        // The commit went into a file that is no longer reachable by its name (the profile
+        // folder or the file itself was removed): it is lost when we close it. Memory keeps
+        // everything for a file that can be written again.
+        close();
+        m_fileRead = false;
+        for (auto& item : m_entries) item.second.dirty = true;
+        if (firstFailure()) {
+            log(LogLevel::Error, "UserDefault: %s was removed while in use; progress is not saved until it can be written again",
+                m_path.c_str());
+        }
+        return false;
+    }
+    if (written) {
+        m_failureLogged = false;
+        return true;
+    }
+    if (firstFailure()) {
+        log(LogLevel::Error, "UserDefault: cannot write %s (%s); values stay in memory until a later flush succeeds", m_path.c_str(),
+            reason.c_str());
+    }
     return false;
+}
+
+bool UserDefault::firstFailure() {
+    const bool first = !m_failureLogged;
+    m_failureLogged = true;
+    return first;
 }
 
 bool UserDefault::open() {
     if (m_db) return true;
+    if (m_readOnly) return false;  // said once, when it was decided
     if (m_path.empty()) {
-        log(LogLevel::Warning, "UserDefault: no store file is set; values are kept in memory only");
+        if (firstFailure()) log(LogLevel::Warning, "UserDefault: no store file is set; values are kept in memory only");
         return false;
     }
+    keepStrayCompanions();
     std::string reason;
     OpenResult result = openFile(reason);
     if (result == OpenResult::Damaged) {
@@ -210,8 +306,78 @@ bool UserDefault::open() {
         result = openFile(reason);
     }
     if (result == OpenResult::Ready) return true;
-    log(LogLevel::Error, "UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
+    if (result == OpenResult::Unread) {
+        m_readOnly = true;
+        log(LogLevel::Error, "UserDefault: %s now holds values this run has not read; progress will not be saved in this run",
+            m_path.c_str());
+        return false;
+    }
+    if (pathExists(m_path) && !m_fileRead) {
+        // The player's progress is in there: read it if we can, and never write over it what
+        // the game would build from defaults.
+        m_readOnly = true;
+        std::string readReason;
+        if (readWithoutWriting(readReason)) {
+            log(LogLevel::Error, "UserDefault: cannot open %s for writing (%s); its progress is shown but will not be saved in this run",
+                m_path.c_str(), reason.c_str());
+        } else {
+            log(LogLevel::Error, "UserDefault: cannot open %s (%s; read-only: %s); progress will not be saved in this run",
+                m_path.c_str(), reason.c_str(), readReason.c_str());
+        }
+        return false;
+    }
+    if (firstFailure()) log(LogLevel::Error, "UserDefault: cannot open %s (%s); values are kept in memory", m_path.c_str(), reason.c_str());
     return false;
+}
+
+void UserDefault::keepStrayCompanions() {
+    // Opening would play a journal that is not the store's own back into it or delete it, and
+    // SQLite deletes a "-wal" that it finds beside a missing or empty store. Either may be all
+    // that is left of some progress.
+    std::vector<std::string> strays;
+    const std::string journal = m_path + "-journal";
+    if (fileSize(journal) > 0 && !journalBelongsToStore(m_path, journal)) strays.push_back(journal);
+    if (fileSize(m_path) <= 0 && fileSize(m_path + "-wal") > 0) strays.push_back(m_path + "-wal");
+    for (const std::string& stray : strays) {
+        const std::string kept = keepUnderNewName(stray);
+        if (kept.empty()) {
+            log(LogLevel::Warning, "UserDefault: cannot move %s out of the way (%s)", stray.c_str(), std::strerror(errno));
+        } else {
+            log(LogLevel::Warning, "UserDefault: kept %s as %s, where opening the store cannot touch it", stray.c_str(), kept.c_str());
+        }
+    }
+}
+
+bool UserDefault::readWithoutWriting(std::string& reason) {
+    // Read-only first; it reads a "-wal" too, but needs to set up its shared index, which a
+    // full disk refuses. Then as an immutable file, which touches nothing and reads only the
+    // main file: right when no "-wal" holds commits it would miss.
+    const bool walHoldsCommits = fileSize(m_path + "-wal") > 0;
+    const std::string uri = fileUri(m_path);
+    const std::string attempts[] = {uri + "?mode=ro", uri + "?mode=ro&immutable=1"};
+    for (const std::string& attempt : attempts) {
+        if (&attempt != &attempts[0] && walHoldsCommits) break;
+        int rc = sqlite3_open_v2(attempt.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        bool fresh = false;
+        OpenResult result = OpenResult::Unavailable;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            result = checkSchema(fresh, reason);
+            if (result == OpenResult::Ready && !fresh) result = loadEntries(reason);
+        } else {
+            reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        }
+        close();
+        if (result == OpenResult::Ready) return true;
+    }
+    return false;
+}
+
+bool UserDefault::stillAtPath() const {
+    struct stat info {};
+    return ::stat(m_path.c_str(), &info) == 0 && static_cast<unsigned long long>(info.st_dev) == m_fileDevice &&
+           static_cast<unsigned long long>(info.st_ino) == m_fileInode;
 }
 
 bool UserDefault::setDamagedFileAside(const std::string& reason, const char* whatNext) {
@@ -220,6 +386,7 @@ bool UserDefault::setDamagedFileAside(const std::string& reason, const char* wha
     if (!moveAside(m_path, aside, moveReason)) {
         log(LogLevel::Error, "UserDefault: %s is damaged (%s) and cannot be moved aside (%s); values are kept in memory",
             m_path.c_str(), reason.c_str(), moveReason.c_str());
+        m_failureLogged = true;
         return false;
     }
     log(LogLevel::Warning, "UserDefault: %s is damaged (%s); moved it to %s and %s", m_path.c_str(), reason.c_str(), aside.c_str(),
@@ -227,6 +394,7 @@ bool UserDefault::setDamagedFileAside(const std::string& reason, const char* wha
     // Whatever memory holds (values set while the file was out of reach, or read from it before
     // it went bad) belongs in the fresh file.
     for (auto& item : m_entries) item.second.dirty = true;
+    m_fileRead = false;
     return true;
 }
 
@@ -248,14 +416,24 @@ UserDefault::OpenResult UserDefault::openFile(std::string& reason) {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool fresh = false;
     OpenResult result = checkSchema(fresh, reason);
+    // A file that appeared after the game started from defaults: what memory holds was built
+    // without its values, and must not go over them.
+    if (result == OpenResult::Ready && !fresh && !m_fileRead && !m_entries.empty()) result = OpenResult::Unread;
     // Values are read before anything is written, so that a store we may read but not write
-    // (a read-only file) still gives the player's progress; its flushes then fail and retry.
+    // (a read-only file) still gives the player's progress.
     if (result == OpenResult::Ready && !fresh) result = loadEntries(reason);
     if (result == OpenResult::Ready) result = prepareFile(fresh, reason);
+    if (result == OpenResult::Ready && ::stat(m_path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        result = OpenResult::Unavailable;
+    }
     if (result != OpenResult::Ready) {
         close();
         return result;
     }
+    m_fileRead = true;
+    m_fileDevice = static_cast<unsigned long long>(info.st_dev);
+    m_fileInode = static_cast<unsigned long long>(info.st_ino);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ready;
 }
@@ -339,6 +517,9 @@ UserDefault::OpenResult UserDefault::prepareFile(bool fresh, std::string& reason
                       kStoreApplicationId);
         rc = sqlite3_exec(m_db, create, nullptr, nullptr, nullptr);
     }
+    // Taking the write lock tells a store that can be read but not written (a read-only file
+    // or folder, another program holding the lock) before the game builds on it.
+    if (rc == SQLITE_OK && !fresh) rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return OpenResult::Ready;
     reason = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -95,11 +95,16 @@ private:
         std::string text;
         bool dirty = false;  // changed in memory since the last successful flush
     };
-    enum class OpenResult { Ready, Damaged, Unavailable };
+    // Unread: the file holds values that memory, built without them, must not be written over.
+    enum class OpenResult { Ready, Damaged, Unavailable, Unread };
 
     void set(const std::string& key, Entry entry);
     const Entry* find(const std::string& key, bool wantText) const;
     bool open();
+    bool firstFailure();
+    void keepStrayCompanions();
+    bool readWithoutWriting(std::string& reason);
+    bool stillAtPath() const;
     bool setDamagedFileAside(const std::string& reason, const char* whatNext);
     OpenResult openFile(std::string& reason);
     OpenResult checkSchema(bool& fresh, std::string& reason);
@@ -113,6 +118,11 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::map<std::string, Entry> m_entries;
     int m_transactionDepth = 0;
+    bool m_readOnly = false;       // this run never writes the file (it could not be opened for it)
+    bool m_fileRead = false;       // memory holds the values of the file open at m_path
+    bool m_failureLogged = false;  // a failure to save was logged; quiet until a flush succeeds
+    unsigned long long m_fileDevice = 0;
+    unsigned long long m_fileInode = 0;
 };
 
 }  // namespace engine

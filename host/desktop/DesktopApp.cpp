@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "AppDelegate.h"
@@ -98,8 +99,12 @@ std::vector<std::string> DesktopApp::resourceRoots() {
     // The level files keep to their own folder; the map asks for them by bare name.
     const std::string folder = programFolder();
     if (!folder.empty()) {
-        for (const std::string& installed : {folder + "/Resources", folder + "/../share/kelvane/Resources"})
+        // Without "..": paths found under a root may be checked again as full paths.
+        for (const std::filesystem::path& candidate : {std::filesystem::path(folder) / "Resources",
+                                                       std::filesystem::path(folder) / "../share/kelvane/Resources"}) {
+            const std::string installed = candidate.lexically_normal().string();
             if (isDirectory(installed)) return {installed, installed + "/levels"};
+        }
     }
     return {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES, KELVANE_COMMITTED_RESOURCES "/levels"};
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "General/GameRandom.h"
+#include "General/HeadlessGame.h"
 #include "General/General.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
@@ -90,19 +91,8 @@ inline void copyFixture(const std::string& fixture, const std::string& name) {
 inline void setUpGame() {
     static const bool done = [] {
         quietLog();
-        engine::UserDefault::setStorePath(scratchFolder() + "/store.sqlite");
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-        engine::FileUtils::getInstance().setSearchRoots(
-            {scratchFolder(), KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
-        engine::Director& director = engine::Director::getInstance();
-        director.reset();
-        auto* view = new engine::GLView();
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        director.setOpenGLView(view);
-        General::windowSize = engine::Size(640, 1136);
-        General::centerPoint = engine::Point(320, 568);
-        GameRandom::seed(12345);
+        HeadlessGame::setUp(scratchFolder() + "/store.sqlite",
+                            {scratchFolder(), KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
         GameData::init();
         return true;
     }();

@@ -2,7 +2,10 @@
 // of its seed folder, then over a fixed series of mutations of those files. The series is the
 // same on every run, so a failure here always reproduces.
 //
-//   <target>_regression SEED_FOLDER [MUTATIONS]   seeds, then MUTATIONS mutated inputs
+//   <target>_regression SEED_FOLDER [MUTATIONS [GROWN_FOLDER]]
+//                                                 seeds, then MUTATIONS mutated inputs, then every
+//                                                 input of GROWN_FOLDER (a corpus the fuzzer grew)
+//                                                 when that folder exists
 //   <target>_regression FILE...                   just these inputs (a crash file, say)
 //
 // When an input brings the process down, it is written to ./crash-<target> first.
@@ -126,6 +129,15 @@ Bytes mutate(const std::vector<Bytes>& seeds, std::mt19937& random) {
     return out;
 }
 
+// The regular files of `folder` in a fixed order, so the mutations are fixed too.
+std::vector<std::filesystem::path> sortedFiles(const std::string& folder) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,12 +156,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1]))
-        if (entry.is_regular_file()) paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());  // a fixed order, so the mutations are fixed too
     std::vector<Bytes> seeds;
-    for (const auto& path : paths) seeds.push_back(readFile(path));
+    for (const auto& path : sortedFiles(argv[1])) seeds.push_back(readFile(path));
     if (seeds.empty()) {
         std::fprintf(stderr, "%s: no seeds in %s\n", target.c_str(), argv[1]);
         return 1;
@@ -159,6 +167,13 @@ int main(int argc, char** argv) {
     const long mutations = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1000;
     std::mt19937 random(0x6b656c76u);
     for (long i = 0; i < mutations; ++i) run(mutate(seeds, random));
-    std::printf("%s: %zu seeds, %ld mutations\n", target.c_str(), seeds.size(), mutations);
+    std::size_t grown = 0;
+    if (argc > 3 && std::filesystem::is_directory(argv[3])) {
+        for (const auto& path : sortedFiles(argv[3])) {
+            run(readFile(path));
+            ++grown;
+        }
+    }
+    std::printf("%s: %zu seeds, %ld mutations, %zu grown inputs\n", target.c_str(), seeds.size(), mutations, grown);
     return 0;
 }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The seeds name these textures; a sheet that names none gets the sheet's own name.
         fuzz::copyFixture("resources/sheet_format2.png", "sheet_format2.png");
         fuzz::copyFixture("resources/sheet_format3.png", "sheet_format3.png");
+        fuzz::copyFixture("resources/sheet_rotated.png", "sheet_rotated.png");
         fuzz::copyFixture("resources/sheet_format2.png", "fuzz.png");
         engine::FileUtils::getInstance().setSearchRoots({fuzz::scratchFolder()});
         return true;

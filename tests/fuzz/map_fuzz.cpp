@@ -23,12 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Map* map = Map::sharedInstance();
     map->openLevel(0, 320, 568, false);
     FUZZ_CHECK(map->isLevelLoading());
-    // The map's veil, the read, then the fade into the level: well under two seconds.
-    for (int frame = 0; frame < 120 && map->isLevelLoading() && director.getRunningScene() != LevelEditor::getScene();
+    // The map's veil, the read, then the fade into the level: well under two seconds, taken in
+    // long frames (what the frames show is not under test; the read and the hand-over are).
+    for (int frame = 0; frame < 20 && map->isLevelLoading() && director.getRunningScene() != LevelEditor::getScene();
          ++frame)
-        fuzz::step(1);
+        director.mainLoop(0.1f);
     FUZZ_CHECK(!map->isLevelLoading() || director.getRunningScene() == LevelEditor::getScene());
-    fuzz::step(5);
+    fuzz::step(2);
     fuzz::checkBlocksAreSane();
     // Back to the map for the next input.
     if (director.getRunningScene() != Map::scene()) {

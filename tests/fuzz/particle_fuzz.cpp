@@ -1,7 +1,15 @@
-// Particle description files (.plist), with their embedded gzip/zlib + base64 images: read,
-// then run and drawn by an emitter as the game does.
+// Particle description files (.plist), with their embedded gzip/zlib + base64 images: read as the
+// loader reads them, then run and drawn by an emitter as the game does.
+//
+// Kept light, so that a long run reaches millions of inputs: the bytes are parsed in memory (the
+// file read around it is FileUtils' business and fuzzed elsewhere), textures stay cached between
+// inputs, and the emitter runs three long frames with at most kMaxFuzzParticles particles, enough
+// for every particle to be born, age and die.
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "base/AutoreleasePool.h"
@@ -9,7 +17,13 @@
 #include "render/RecordingRenderer.h"
 #include "resources/FileUtils.h"
 #include "resources/ParticleDescription.h"
+#include "resources/Plist.h"
 #include "resources/TextureCache.h"
+
+namespace {
+constexpr int kMaxFuzzParticles = 512;
+constexpr int kInputsBetweenTexturePurges = 1000;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
@@ -21,20 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    fuzz::writeFile(fuzz::scratchFolder() + "/fuzz.plist", data, size);
-    engine::ParticleDescription::purgeCache();
+    static int inputs = 0;
+    if (++inputs % kInputsBetweenTexturePurges == 0) engine::TextureCache::getInstance().removeAllTextures();
 
-    if (engine::ParticleSystemQuad* emitter = engine::ParticleSystemQuad::create("fuzz.plist")) {
-        const engine::ParticleDescription* description = engine::ParticleDescription::getOrLoad("fuzz.plist");
-        FUZZ_CHECK(description != nullptr);
-        FUZZ_CHECK(description->maxParticles >= 1 && description->maxParticles <= engine::ParticleDescription::kMaxParticles);
+    std::vector<std::string> badNumberKeys;
+    const engine::PlistValue root =
+        engine::Plist::parseData(reinterpret_cast<const char*>(data), size, "fuzz.plist", &badNumberKeys);
+    if (root.isNone()) return 0;
+    engine::ParticleDescription description;
+    if (!engine::ParticleDescription::loadFromDictionary(root, "fuzz.plist", description, badNumberKeys)) return 0;
+    FUZZ_CHECK(description.maxParticles >= 1 && description.maxParticles <= engine::ParticleDescription::kMaxParticles);
+    description.maxParticles = std::min(description.maxParticles, kMaxFuzzParticles);
+
+    engine::ParticleSystemQuad* emitter = engine::ParticleSystemQuad::create();
+    if (emitter && emitter->initWithDescription(description, "fuzz.plist")) {
         emitter->setPosition(320, 568);
         engine::RecordingRenderer renderer;
-        // A few long frames: emission, ageing and death all happen, and thousands of particles
-        // cost what they cost per frame, so fewer frames fuzz faster.
-        for (int frame = 0; frame < 4; ++frame) {
-            emitter->update(0.1f);
-            FUZZ_CHECK(emitter->getParticleCount() <= unsigned(description->maxParticles));
+        for (int frame = 0; frame < 3; ++frame) {
+            emitter->update(0.2f);
+            FUZZ_CHECK(emitter->getParticleCount() <= unsigned(description.maxParticles));
             renderer.beginFrame(engine::Size(640, 1136), engine::Rect(0, 0, 640, 1136), engine::Size(640, 1136));
             emitter->visit(renderer, engine::AffineTransform());  // decodes the embedded image once
             renderer.endFrame();
@@ -42,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     engine::AutoreleasePool::shared().drain();
-    engine::TextureCache::getInstance().removeAllTextures();
     return 0;
 }

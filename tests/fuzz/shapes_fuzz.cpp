@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LevelEditor* editor = LevelEditor::sharedInstance();
     editor->reloadShapes();
     editor->openLevel(&level, 1);
-    fuzz::step(30);
+    fuzz::step(4);  // every body stepped and in contact with the platform or a neighbour
     fuzz::checkBlocksAreSane();
     return 0;
 }

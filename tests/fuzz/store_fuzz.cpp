@@ -10,10 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quietLog();
-    // A folder per input, so files set aside by one input never meet the next.
+    // A folder per input, so files set aside by one input never meet the next; emptied rather
+    // than made again (most inputs leave only the store and its -wal).
     const std::string folder = fuzz::scratchFolder() + "/store";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
+    static const bool made = std::filesystem::create_directory(folder);
+    (void)made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
     const std::string path = folder + "/UserDefault.sqlite";
     fuzz::writeFile(path, data, size);
 

@@ -12,6 +12,7 @@
 
 #include "General/General.h"
 #include "General/GameRandom.h"
+#include "General/HeadlessGame.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
@@ -33,24 +34,12 @@ protected:
         char folder[] = "/tmp/kelvane-game-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::setStorePath(m_folder + "/store.sqlite");
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-        engine::FileUtils::getInstance().setSearchRoots(
-            {m_folder, KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
-        engine::Director& director = engine::Director::getInstance();
-        director.reset();
+        HeadlessGame::setUp(m_folder + "/store.sqlite",
+                            {m_folder, KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
         // Every test starts from scenes built afresh from its own store, as a new run would.
         LevelEditor::destroyScene();
         Map::destroyScene();
         LevelEditor::resetRotations();
-        auto* view = new engine::GLView();
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        director.setOpenGLView(view);
-        General::windowSize = engine::Size(640, 1136);
-        General::centerPoint = engine::Point(320, 568);
-        GameRandom::seed(12345);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         GameData::init();
     }

@@ -9,6 +9,7 @@
 
 #include "General/DesignResolution.h"
 #include "General/GameRandom.h"
+#include "General/HeadlessGame.h"
 #include "General/General.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
@@ -48,14 +49,15 @@ public:
 
     bool start(const std::vector<std::string>& roots, const Screen& screen, std::string* reason) {
         engine::setLogSink([this](const std::string& line) { m_lastLog = line; });
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::setStorePath(m_folder + "/store.sqlite");
-        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
         std::vector<std::string> search = {m_folder};
         search.insert(search.end(), roots.begin(), roots.end());
-        engine::FileUtils::getInstance().setSearchRoots(search);
+        HeadlessGame::setUp(m_folder + "/store.sqlite", search);
         engine::Director& director = engine::Director::getInstance();
-        director.reset();
+        // A session is a new run: scenes a session before it built in this process go, and the
+        // map is built afresh from this session's store.
+        LevelEditor::destroyScene();
+        Map::destroyScene();
+        LevelEditor::resetRotations();
         // The screen as the game's launch sets it up: the design size from the frame, shown whole.
         auto* view = new engine::GLView();
         view->setFrameSize(float(screen.frameWidth), float(screen.frameHeight));
@@ -64,7 +66,6 @@ public:
         director.setOpenGLView(view);
         General::windowSize = director.getWinSize();
         General::centerPoint = engine::Point(General::windowSize.width / 2, General::windowSize.height / 2);
-        GameRandom::seed(12345);
         // Every level open, every lesson that can be skipped done (lessons gate the taps), no
         // red-block warning.
         ObjCCalls::setLevelsCount(Map::kLevelCount);

@@ -234,6 +234,28 @@ TEST_F(ParticleSystemTest, PositionTypeDecidesWhatMovingTheEmitterDoes) {
     }
 }
 
+TEST_F(ParticleSystemTest, ALifeSpanOf0WithAVarianceBurstsEveryParticleAtOnce) {
+    // burst.plist: sparks.plist with 60 particles living 0 ± 0.5 s, a 0.1 s duration and no rate.
+    ParticleSystemQuad* burst = ParticleSystemQuad::create("burst.plist");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(std::isinf(burst->getEmissionRate()));
+    burst->setRandomSeed(5);
+    stage(burst);
+    // All 60 are born in the first step. A life is 0.5 s times a draw from [−1, 1], at least 0, so
+    // 7 in 16 outlive the step (expected 26) and the rest are gone at once.
+    step(1, kDt);
+    const unsigned first = burst->getParticleCount();
+    EXPECT_GE(first, 15u);
+    EXPECT_LE(first, 40u);
+    // The second step refills the emitter to 60 and then loses the short-lived ones again; the
+    // duration is over after it, and nothing is born any more.
+    step(1, kDt);
+    EXPECT_FALSE(burst->isActive());
+    EXPECT_GT(burst->getParticleCount(), first / 2);
+    step(8, kDt);  // past the longest life
+    EXPECT_EQ(burst->getParticleCount(), 0u);
+}
+
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {
     auto run = [](std::uint64_t seed) {
         ParticleSystemQuad* sparks = ParticleSystemQuad::create("sparks.plist");

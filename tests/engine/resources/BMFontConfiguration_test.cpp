@@ -106,6 +106,22 @@ TEST_F(BMFontConfigurationTest, MissingFieldsReadAsZeroAndBadLinesAreSkipped) {
     EXPECT_TRUE(log.oneLineWith({"fonts/odd.fnt", "skipped 7 bad lines"})) << log.all();
 }
 
+TEST_F(BMFontConfigurationTest, AFileCutOffMidLineLoadsWithOneLineSayingSo) {
+    const std::string whole =
+        "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
+        "page id=0 file=\"a.png\"\n"
+        "char id=65 x=1 y=2 width=8 height=9 xoffset=0 yoffset=1 xadvance=9 page=0\n"
+        "char id=66 x=10 y=2 width=8 height=9 xoffset=0 yoffset=1 xadvance=9 page=0\n";
+    for (std::size_t cut : {whole.size(), whole.size() - 20, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        LogCapture log;
+        ASSERT_NE(BMFontConfiguration::createWithText(whole.substr(0, cut), "cut.fnt"), nullptr);
+        const bool complete = cut == whole.size();
+        EXPECT_EQ(log.oneLineWith({"cut.fnt", "middle of a line"}), !complete) << log.all();
+        if (complete) EXPECT_EQ(log.all(), "");
+    }
+}
+
 TEST_F(BMFontConfigurationTest, FilesThatAreNoTextFontGiveNullAndOneLine) {
     struct Case {
         const char* what;

@@ -102,6 +102,23 @@ TEST_F(ImageTest, BadInputLogsOneLineNamingTheFileAndLeavesAnEmptyImage) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
     }
+    // Files whose stated lengths the decoder would trust: a 4 x 1 PNG whose IDAT claims
+    // 0x55000017 bytes (it made the decoder allocate 1.4 GB), a JPEG that ends after its frame
+    // header with no scan (it kept the decoder reading past the end for most of a minute), and a
+    // JPEG segment longer than the file. Each is refused at once with one line.
+    const std::vector<unsigned char> claimsTooMuch = {
+        0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 4, 0, 0, 0, 1, 8, 6, 0, 0,
+        0,    0,   0,   0,   0,    0x55, 0,    0,    0x17, 'I', 'D', 'A', 'T', 0x78, 0xda, 0x63, 0x60, 0, 0x82, 0xff};
+    const std::vector<unsigned char> noScan = {0xff, 0xd8, 0xff, 0xc0, 0, 0x11, 8, 8, 0, 3, 0, 3, 1, 0x22,
+                                               0,    2,    0x11, 1,    3, 0x11, 1, 0xff, 0xd9};
+    const std::vector<unsigned char> longSegment = {0xff, 0xd8, 0xff, 0xe0, 0x40, 0, 'J', 'F', 'I', 'F'};
+    for (const std::vector<unsigned char>* bytes : {&claimsTooMuch, &noScan, &longSegment}) {
+        lines.clear();
+        Image image;
+        EXPECT_FALSE(image.initWithData(bytes->data(), bytes->size(), "odd"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Image odd: cannot decode"), std::string::npos) << lines[0];
+    }
     lines.clear();
     Image image;
     EXPECT_FALSE(image.initWithData(nullptr, 0, "nothing"));

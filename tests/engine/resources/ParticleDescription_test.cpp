@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "ResourceTestSupport.h"
+#include "base/AutoreleasePool.h"
+#include "nodes/ParticleSystemQuad.h"
 #include "resources/FileUtils.h"
 #include "resources/Plist.h"
 
@@ -168,6 +170,44 @@ TEST_F(ParticleDescriptionTest, RefusesFilesNoEmitterCanRunWithOneLine) {
     }
 }
 
+TEST_F(ParticleDescriptionTest, PlaceholdersInKeysTheModeNeverReadsAreLoggedNotFatal) {
+    // A radius-mode file whose gravity keys hold placeholders a tool left there.
+    LogCapture log;
+    ParticleDescription d;
+    ASSERT_TRUE(ParticleDescription::loadFromFile("particle_radius_placeholders.plist", d)) << log.all();
+    EXPECT_EQ(d.emitterMode, ParticleDescription::EmitterMode::Radius);
+    EXPECT_FLOAT_EQ(d.radiusMode.startRadius, 100);
+    EXPECT_FLOAT_EQ(d.radiusMode.rotatePerSecond, 180);
+    EXPECT_FLOAT_EQ(d.gravityMode.gravity.y, 0);
+    EXPECT_FALSE(d.textureImageBytes.empty());
+    EXPECT_TRUE(log.oneLineWith({"particle_radius_placeholders.plist", "ignored gravityx, gravityy, speed", "radius"}))
+        << log.all();
+
+    // The same placeholder where the emitter reads: the file is refused, naming the key; other
+    // property lists stay strict.
+    const struct {
+        const char* entries;
+        const char* reason;
+    } refused[] = {
+        {"<key>maxParticles</key><integer>3</integer><key>emitterType</key><integer>1</integer>"
+         "<key>maxRadius</key><real>n/a</real>",
+         "maxRadius is not a number"},
+        {"<key>maxParticles</key><integer>3</integer><key>gravityx</key><real>n/a</real>", "gravityx is not a number"},
+        {"<key>maxParticles</key><integer>3</integer><key>angle</key><real>-</real>", "angle is not a number"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.reason);
+        writeDescription("placeholder.plist", c.entries);
+        LogCapture refusal;
+        EXPECT_FALSE(ParticleDescription::loadFromFile(folder.path() + "/placeholder.plist", d));
+        EXPECT_TRUE(refusal.oneLineWith({"placeholder.plist", c.reason})) << refusal.all();
+    }
+    LogCapture strict;
+    const std::string strictText = "<dict><key>x</key><real>n/a</real></dict>";
+    EXPECT_TRUE(Plist::parseData(strictText.data(), strictText.size(), "strict.plist").isNone());
+    EXPECT_TRUE(strict.oneLineWith({"strict.plist", "bad real"})) << strict.all();
+}
+
 TEST_F(ParticleDescriptionTest, ABrokenEmbeddedImageOnlyCostsTheImage) {
     struct Case {
         const char* what;
@@ -187,6 +227,19 @@ TEST_F(ParticleDescriptionTest, ABrokenEmbeddedImageOnlyCostsTheImage) {
         EXPECT_TRUE(d.textureImageBytes.empty());
         EXPECT_TRUE(log.oneLineWith({"bad_image.plist", c.reason})) << log.all();
     }
+}
+
+TEST_F(ParticleDescriptionTest, AnEmbeddedPictureThatCannotBeReadIsNamedAsThePictureInTheFile) {
+    // No texture file, and embedded bytes that start like a PNG and then stop.
+    const std::string path = writeDescription(
+        "bad_picture.plist",
+        "<key>maxParticles</key><integer>3</integer><key>textureFileName</key><string>absent.png</string>"
+        "<key>textureImageData</key><string>iVBORw0KGgpqdW5r</string>");
+    LogCapture log;
+    ASSERT_NE(ParticleSystemQuad::create(path), nullptr);
+    EXPECT_TRUE(log.oneLineWith({"the image embedded in", path.c_str()})) << log.all();
+    EXPECT_EQ(log.all().find("of " + path + ":"), std::string::npos) << "the file is not the image: " << log.all();
+    AutoreleasePool::shared().drain();
 }
 
 TEST_F(ParticleDescriptionTest, ClampsParticleCountToWhatTheEmitterCanIndex) {

@@ -5,6 +5,7 @@
 
 #include "ResourceTestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "nodes/Sprite.h"
 #include "resources/FileUtils.h"
 #include "resources/TextureCache.h"
 
@@ -92,6 +93,52 @@ TEST_F(SpriteFrameCacheTest, LoadsFormat3SheetWithAliases) {
                  {{"blocks/x1.png", Rect(1, 1, 30, 14), false, Point(0, 0), Size(30, 14)},
                   {"blocks/x2.png", Rect(1, 16, 20, 30), true, Point(-1.5f, 2), Size(24, 36)}});
     EXPECT_EQ(frames.findSpriteFrame("blocks/x2_copy.png"), frames.findSpriteFrame("blocks/x2.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, Format3AndFormat2OfOnePictureGiveTheSameFramesAndSampleTheSamePixels) {
+    // One 128 x 128 picture: "tall" (85 x 121 as shown, trimmed from 91 x 131) stored turned, so it
+    // covers 121 x 85 pixels from (2, 2); "small" (20 x 30, trimmed from 24 x 36) upright at (2, 90).
+    // Format 3 writes the covered area as textureRect and the shown size as spriteSize.
+    for (const char* sheet : {"sheet_rotated_format3.plist", "sheet_rotated_format2.plist"}) {
+        SCOPED_TRACE(sheet);
+        frames.removeSpriteFrames();
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet));
+        Texture2D* texture = TextureCache::getInstance().getTextureForKey("sheet_rotated.png");
+        ASSERT_NE(texture, nullptr);
+        expectFrames(frames, texture,
+                     {{"tall.png", Rect(2, 2, 85, 121), true, Point(3, -4), Size(91, 131)},
+                      {"small.png", Rect(2, 90, 20, 30), false, Point(1, -2), Size(24, 36)}});
+        EXPECT_EQ(frames.findSpriteFrame("tall_again.png"), frames.findSpriteFrame("tall.png")) << "the alias";
+
+        Sprite* tall = Sprite::createWithSpriteFrameName("tall.png");
+        ASSERT_NE(tall, nullptr);
+        EXPECT_EQ(tall->getContentSize(), Size(91, 131));
+        // Turned a quarter clockwise in the sheet: the shown bottom-left corner is the stored
+        // top-left one, and the shown width runs down the sheet.
+        const QuadTexCoords c = tall->getTexCoords();
+        const float left = 2 / 128.0f, right = 123 / 128.0f, top = 2 / 128.0f, bottom = 87 / 128.0f;
+        EXPECT_FLOAT_EQ(c.blU, left);
+        EXPECT_FLOAT_EQ(c.blV, top);
+        EXPECT_FLOAT_EQ(c.brU, left);
+        EXPECT_FLOAT_EQ(c.brV, bottom);
+        EXPECT_FLOAT_EQ(c.tlU, right);
+        EXPECT_FLOAT_EQ(c.tlV, top);
+        EXPECT_FLOAT_EQ(c.trU, right);
+        EXPECT_FLOAT_EQ(c.trV, bottom);
+        const QuadTexCoords u = Sprite::createWithSpriteFrameName("small.png")->getTexCoords();
+        EXPECT_FLOAT_EQ(u.blU, 2 / 128.0f);
+        EXPECT_FLOAT_EQ(u.blV, 120 / 128.0f);
+        EXPECT_FLOAT_EQ(u.trU, 22 / 128.0f);
+        EXPECT_FLOAT_EQ(u.trV, 90 / 128.0f);
+    }
+    // A format 3 entry without spriteSize: the covered area turned back gives the shown size.
+    writeSheet("nosize.plist",
+               "<key>n.png</key><dict><key>textureRect</key><string>{{2,2},{121,85}}</string>"
+               "<key>textureRotated</key><true/></dict>",
+               "<key>metadata</key><dict><key>format</key><integer>3</integer>"
+               "<key>textureFileName</key><string>sheet_rotated.png</string></dict>");
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("nosize.plist"));
+    EXPECT_EQ(frames.findSpriteFrame("n.png")->getRect(), Rect(2, 2, 85, 121));
 }
 
 TEST_F(SpriteFrameCacheTest, LoadsTheOlderFormatsAndSheetsWithoutMetadata) {

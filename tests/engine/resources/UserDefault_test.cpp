@@ -1,63 +1,23 @@
 #include "resources/UserDefault.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
+#include "UserDefaultTestSupport.h"
 
 using namespace engine;
 
+using namespace store_test;
+
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-class UserDefaultTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "userdefault-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_path = m_dir + "/store.sqlite";
-        setLogSink([this](const std::string& line) { m_log.push_back(line); });
-    }
-    void TearDown() override {
-        UserDefault::destroyInstance();
-        UserDefault::setStorePath("");
-        setLogSink(nullptr);
-        std::filesystem::remove_all(m_dir);
-    }
-
-    std::string m_dir;
-    std::string m_path;
-    std::vector<std::string> m_log;
-};
 
 TEST_F(UserDefaultTest, MissingKeysGiveTheDefaultAndTypesReadBackAsStored) {
     UserDefault store(m_path);
@@ -235,7 +195,7 @@ TEST_F(UserDefaultTest, EntriesOfTypesWeNeverWriteAreSkippedWithOneLogLine) {
     EXPECT_FALSE(exists(m_path + ".damaged-1"));
 }
 
-TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsEachFailedFlush) {
+TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsOnceUntilAFlushSucceeds) {
     writeBytes(m_dir + "/plain-file", "x");
     std::filesystem::create_directory(m_dir + "/folder");
     const std::string cases[] = {
@@ -252,7 +212,8 @@ TEST_F(UserDefaultTest, UnusableLocationKeepsValuesInMemoryAndLogsEachFailedFlus
         store.setIntegerForKey("coinsCount", 99);
         store.setStringForKey("name", "kept");
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(m_log.size(), 2u);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(m_log.size(), 1u) << "one line for the whole run of failures";
         EXPECT_EQ(store.getIntegerForKey("coinsCount", 0), 99);
         EXPECT_EQ(store.getStringForKey("name", ""), "kept");
         EXPECT_TRUE(std::filesystem::is_directory(m_dir + "/folder"));
@@ -298,90 +259,6 @@ TEST_F(UserDefaultTest, FileDamagedWhileOpenIsMovedAsideAndRewrittenFromMemory) 
     EXPECT_EQ(reopened.getIntegerForKey("scoreValue7", -1), 7);
     EXPECT_EQ(reopened.getIntegerForKey("lastLevel", -1), 12);
     EXPECT_EQ(m_log.size(), 1u);
-}
-
-// Several keys set to one generation number and committed together, over and over, by a child
-// that is killed at a random instant: a store left half-written would show keys of different
-// generations, a lost commit an older generation than the child reported, a damaged file a log
-// line and a moved-aside copy.
-constexpr int kGenerationKeys = 6;
-
-std::string generationKey(int index) { return "generation" + std::to_string(index); }
-
-// Long enough to spill over several pages, so one commit touches many of them.
-std::string payloadFor(int generation) {
-    return std::string(3000 + generation % 1500, static_cast<char>('a' + generation % 26)) + std::to_string(generation);
-}
-
-[[noreturn]] void runWriter(const std::string& path, int reportFd) {
-    UserDefault store(path);
-    int generation = store.getIntegerForKey(generationKey(0), 0);
-    for (;;) {
-        ++generation;
-        for (int i = 0; i < kGenerationKeys; ++i) store.setIntegerForKey(generationKey(i), generation);
-        store.setStringForKey("payload", payloadFor(generation));
-        store.setBoolForKey("odd", generation % 2 == 1);
-        const int report = store.flush() ? generation : -1;
-        if (::write(reportFd, &report, sizeof report) != sizeof report || report < 0) ::_exit(1);
-    }
-}
-
-TEST_F(UserDefaultTest, WriterKilledAtRandomMomentsLeavesEveryKeyOldOrNew) {
-    constexpr int kKills = 200;
-    constexpr int kMaxReportsBeforeKill = 3;
-    constexpr int kMaxSpin = 300000;
-    std::mt19937 random(20261223);
-    int known = 0;  // the generation the file held at the last check
-    int commitsSeen = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            runWriter(m_path, report[1]);
-        }
-        ::close(report[1]);
-
-        // Zero reports kills the writer while it opens (and recovers) the file; the spin moves the
-        // kill to a random point of the following commit.
-        int lastReported = known;
-        const int wanted = static_cast<int>(random() % (kMaxReportsBeforeKill + 1));
-        for (int i = 0; i < wanted; ++i) {
-            int generation = 0;
-            ASSERT_EQ(::read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
-            ASSERT_GT(generation, 0) << "the writer's flush failed";
-            lastReported = generation;
-        }
-        for (volatile int spin = static_cast<int>(random() % kMaxSpin); spin > 0; --spin) {
-        }
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
-        int generation = 0;
-        while (::read(report[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation)) {
-            ASSERT_GT(generation, 0) << "the writer's flush failed";
-            lastReported = generation;
-        }
-        ::close(report[0]);
-        commitsSeen += lastReported - known;
-
-        UserDefault store(m_path);
-        const int found = store.getIntegerForKey(generationKey(0), -1);
-        ASSERT_TRUE(found == lastReported || found == lastReported + 1)
-            << "kill " << kill << ": found generation " << found << ", last reported " << lastReported;
-        for (int i = 1; i < kGenerationKeys; ++i) ASSERT_EQ(store.getIntegerForKey(generationKey(i), -1), found);
-        if (found > 0) {
-            ASSERT_TRUE(store.getStringForKey("payload", "") == payloadFor(found)) << "kill " << kill << ": payload torn";
-            ASSERT_EQ(store.getBoolForKey("odd", found % 2 == 0), found % 2 == 1);
-        }
-        ASSERT_TRUE(m_log.empty()) << m_log.front();
-        known = found;
-    }
-    EXPECT_FALSE(exists(m_path + ".damaged-1"));
-    EXPECT_GT(commitsSeen, kKills);  // the kills really did land among commits
 }
 
 }  // namespace

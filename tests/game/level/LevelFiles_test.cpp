@@ -72,15 +72,50 @@ TEST_F(LevelTest, MissingOrBrokenLevelFilesLeaveTheMapUsable) {
     Map::setUnlockedLevelsCount(5);
     Map* map = Map::sharedInstance();
     writeResource("Level_002.xml", "<blocks><block type=\"0\"");
-    const struct { int index; const char* line; } cases[] = {{0, "Error: file not exist."}, {1, "Error: can't load file to buffer."}};
+    std::string tooMany;
+    for (int i = 0; i < 401; ++i) tooMany += block(LB::kX1, 320, 217 + i, 0);
+    writeResource("Level_004.xml", "<blocks>" + tooMany + "</blocks>");
+    std::string tower;
+    for (int i = 0; i < 20; ++i) tower += block(LB::kX2, 320, 217 + 60 * i, i % 2);
+    writeResource("Level_005.xml", "<blocks>" + tower + "</blocks>");
+    // A level that cannot be built must not be played: an empty level counts as won at once.
+    const struct {
+        int index;
+        const char* shapeFile;  // written over the shape file first, when not null
+        const char* reason;
+        const char* mapLine;
+    } cases[] = {
+        {0, nullptr, "Error: file not exist.", nullptr},
+        {1, nullptr, "Error: can't load file to buffer.", nullptr},
+        {3, nullptr, "Level refused: 401 blocks, more than 400", "Level file Level_004.xml cannot be played; staying on the map"},
+        {4, "", "Error: can't load file phys_shapes3.xml", "Level file Level_005.xml cannot be played; staying on the map"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.shapeFile) {
+            writeResource("phys_shapes3.xml", c.shapeFile);
+            LevelEditor::scene();
+            LevelEditor::sharedInstance()->reloadShapes();
+        }
         logLines.clear();
         map->openLevel(c.index, 0, 0, false);
         EXPECT_TRUE(map->isLevelLoading());
         stepSeconds(0.5f);
-        EXPECT_TRUE(logged(c.line)) << c.line;
+        EXPECT_TRUE(logged(c.reason));
+        if (c.mapLine) {
+            int reasonLines = 0;
+            for (const std::string& line : logLines) reasonLines += line == c.reason ? 1 : 0;
+            EXPECT_EQ(reasonLines, 1) << "one line, not one per block";
+            EXPECT_TRUE(logged(c.mapLine)) << c.mapLine;
+        }
         EXPECT_FALSE(map->isLevelLoading()) << "the way back is open";
+        stepSeconds(4.0f);  // long enough for a win and its banner, had the level been played
         EXPECT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
+        EXPECT_EQ(ObjCCalls::getLevelStars(c.index), -1);
+        if (c.shapeFile) {
+            removeResource("phys_shapes3.xml");
+            LevelEditor::sharedInstance()->reloadShapes();
+        }
     }
     writeResource("Level_003.xml", "<blocks>" + block(LB::kX1, 320, 217, 1) + "</blocks>");
     map->openLevel(2, 0, 0, false);

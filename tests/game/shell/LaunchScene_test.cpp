@@ -3,6 +3,7 @@
 #include "General/General.h"
 #include "LaunchScene.h"
 #include "game/shell/ShellTestSupport.h"
+#include "map/Map.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 
@@ -92,6 +93,19 @@ TEST_F(LaunchSceneTest, MissingPictureStillHandsOverAndSaysWhichFile) {
     EXPECT_TRUE(named);
     step(140);
     EXPECT_TRUE(log.has(kHandOverLine));
+    layer->release();
+}
+
+TEST_F(LaunchSceneTest, AFirstLevelThatCannotBeOpenedLeavesThePlayerOnTheMap) {
+    // A first run opens level 1 from the splash; here there is no level file to open.
+    Map::destroyScene();  // a map an earlier test built would not open it again
+    writeSplash();
+    LogCapture log;
+    LaunchScene* layer = run();
+    ASSERT_NE(layer, nullptr);
+    step(140 + 90);  // the hand-over, then the fade to the map
+    EXPECT_TRUE(log.has("Error: file not exist."));
+    EXPECT_EQ(Director::getInstance().getRunningScene(), Map::scene());
     layer->release();
 }
 

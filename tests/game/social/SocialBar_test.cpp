@@ -230,4 +230,26 @@ TEST_F(SocialBarTest, TheConnectPromptComesOnceAtTenLevelsWithTheFirstCompleted)
     EXPECT_TRUE(ObjCCalls::isFbConnectWindowShown());
 }
 
+TEST_F(SocialBarTest, AtTenLevelsAnyTapOnThePathOpensTheConnectWindowOnce) {
+    writeProfile(10);
+    showMap();
+    const engine::Point belowTheWindow(320, 200);
+    tap(belowTheWindow);
+    stepSeconds(1.0f);
+    TouchableSprite* window = bar().getConnectWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(window->getOpacity(), 50);
+    EXPECT_FALSE(Map::sharedInstance()->isLevelLoading());
+    // Its close button closes it, and the path then takes taps again without the prompt.
+    for (engine::Node* child : window->getChildren()) {
+        auto* button = dynamic_cast<TouchableSprite*>(child);
+        if (button && button->getNormalTextureName() == "close_button_off.png") tap(centreOf(button));
+    }
+    stepSeconds(1.0f);
+    EXPECT_LT(window->getOpacity(), 50);
+    tap(belowTheWindow);
+    stepSeconds(1.0f);
+    EXPECT_LT(window->getOpacity(), 50);
+}
+
 }  // namespace
