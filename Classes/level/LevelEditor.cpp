@@ -57,6 +57,7 @@ LevelEditor::LevelEditor() {
     setTouchMode(TouchMode::AllAtOnce);
     setTouchPriority(0);
     setTouchEnabled(true);
+    m_lessons = std::make_unique<Lessons>(static_cast<LessonStage&>(*this));
 }
 
 LevelEditor::~LevelEditor() {
@@ -109,6 +110,7 @@ void LevelEditor::buildScreen() {
         engine::selector(&LevelEditor::magnetPressed), engine::selector(&LevelEditor::changeMaterialPressed),
         engine::selector(&LevelEditor::freezingPressed), engine::selector(&LevelEditor::mixColorPressed)};
     m_powerups.build(*this, m_hudBatch, this, powerHandlers, m_play, m_flask, [this] { addPowersPressed(nullptr); });
+    m_powerups.setLessons(m_lessons.get());
     m_coinAnimation.load("coin_%03d.png", 0, 13, "coin_000.png");
 
     m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed));
@@ -165,6 +167,8 @@ void LevelEditor::onEnter() {
     Layer::onEnter();
     m_startDelay = 0;
     startLevelMusic(this);
+    // Before the caught-coin base is written: the coin lesson reads the stored count.
+    m_lessons->startOnEnter(m_levelNumber);
     scheduleUpdate();
     writeCaughtCoinBase();
     Host::get().hideProgressDialog();
@@ -195,6 +199,8 @@ void LevelEditor::cleanAfterExit() {
         effect->removeFromParentAndCleanup(true);
     }
     m_background.remove();
+    // The lesson's window, arrow and hint go; its dimming, bar and button are put back.
+    m_lessons->cleanAfterExit();
     m_shop.remove();
     if (m_boostWindow) {
         m_boostWindow->removeFromParentAndCleanup(true);

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Vector.h"
@@ -14,6 +15,7 @@
 #include "level/LevelFlask.h"
 #include "level/LevelPlayState.h"
 #include "level/LevelWorld.h"
+#include "level/Lessons.h"
 #include "level/PauseMenu.h"
 #include "level/PhysicSprite.h"
 #include "level/LevelShop.h"
@@ -42,7 +44,7 @@ class TouchableSprite;
 /// The rules are split by concern: LevelEditor.cpp (scene, stage, screen), LevelEditorLoading.cpp
 /// (level files), LevelEditorPlay.cpp (update, taps, win, failure, replay), LevelEditorCoins.cpp
 /// and LevelEditorHearts.cpp (the extras a block leaves), LevelEditorPause.cpp, LevelEditorMusic.cpp.
-class LevelEditor : public engine::Layer {
+class LevelEditor : public engine::Layer, private LessonStage {
 public:
     // --- Blocks -------------------------------------------------------------------------------
     enum BlockMaterial { kBlue = 0, kRed = 1, kGreen = 2, kIce = 3, kMetal = 4 };
@@ -234,15 +236,14 @@ public:
     engine::SpriteBatchNode* getParticleBatch() const { return m_particleBatch; }
     bool isPlayHalted() const { return m_play.playHalted; }
     bool isLevelFinished() const { return m_play.levelFinished; }
-    bool isPaused() const { return m_play.paused; }
+    bool isPaused() const override { return m_play.paused; }
     int getTrailsInFlight() const { return m_play.trailsInFlight; }
     int getLiveCoins() const { return m_play.liveCoins; }
-    int getLessonNumber() const { return m_play.lessonNumber; }
-    int getLessonStep() const { return m_play.lessonStep; }
-    void setLessonState(int number, int step) {
-        m_play.lessonNumber = number;
-        m_play.lessonStep = step;
-    }
+    int getLessonNumber() const { return m_lessons->getLessonNumber(); }
+    int getLessonStep() const { return m_lessons->getLessonStep(); }
+    /// Puts a lesson at a step without its start (tests of the parts it gates).
+    void setLessonState(int number, int step) { m_lessons->setLessonState(number, step); }
+    const Lessons& lessons() const { return *m_lessons; }
 
     // --- The parts, for the lessons and for tests ----------------------------------------------------
     const LevelFlask& flask() const { return m_flask; }
@@ -277,7 +278,6 @@ private:
     enum class TapAnswer { kActed, kIgnored, kRefused };
     TapAnswer handleBlockTap(PhysicSprite* block);
     /// True when a lesson under way does not let this block be tapped now.
-    bool lessonRefusesTap(const PhysicSprite* block) const;
     void launchTrail(PhysicSprite* block);
     void runWinSequence();
 
@@ -287,6 +287,20 @@ private:
     void forEachPausedNode(const std::function<void(engine::Node*)>& visit);
     void haltPlay();
     bool pauseRefused() const;
+
+    // What the lessons use of the screen (LevelEditorLessons.cpp).
+    engine::Node& lessonLayer() override { return *this; }
+    engine::LayerColor* lessonDimLayer() override;
+    const engine::Vector<PhysicSprite*>& lessonBlocks() const override { return m_play.blocks; }
+    engine::Node* powerBar() override;
+    engine::Node* powerBarNode(int tag) override { return m_powerups.getBarNode(tag); }
+    engine::Node* powerIndicatorOf(int kind) override { return m_powerups.getIndicator(kind); }
+    engine::Node* powerCountLabel(int kind) override { return m_powerups.getCountLabel(kind); }
+    engine::Point heartPlace() const override { return m_counters.getHeartPlace(); }
+    void grantPower(int kind, int units) override { m_powerups.addStock(kind, units); }
+    void grantGift(int kind) override;
+    void grantReward(int kind, int flag) override;
+    void setPlayHalted(bool halted) override { m_play.playHalted = halted; }
 
     // Coins and hearts (LevelEditorCoins.cpp, LevelEditorHearts.cpp).
     void destroySmallCoin(engine::Node* coin);
@@ -310,6 +324,7 @@ private:
     PauseMenu m_pauseMenu;
     LevelBanners m_banners;
     LevelBackground m_background;
+    std::unique_ptr<Lessons> m_lessons;
 
     engine::SpriteBatchNode* m_hudBatch = nullptr;
     engine::SpriteBatchNode* m_particleBatch = nullptr;

@@ -74,7 +74,7 @@ void LevelEditor::createRandomCoin(const Point& position) {
     if (ObjCCalls::getCatchedCoins(level) + m_play.liveCoins > limit) return;
     const std::uint32_t r1 = GameRandom::gameChoice();
     const float W = General::windowSize.width;
-    const bool coinLesson = m_play.lessonNumber == 2 && m_play.lessonStep == 4;
+    const bool coinLesson = m_lessons->waitsForCoin();
     bool left = true;
     float targetY = General::windowSize.height - 150.0f;
     if (coinLesson) {
@@ -133,13 +133,13 @@ void LevelEditor::createRandomCoin(const Point& position) {
     if (coinLesson) {
         // The coin lesson shows its texts over the waiting coin.
         reorderChild(coin, 4);
-        m_play.lessonStep = 5;
+        m_lessons->coinReleased(t1 + t2);
     }
 }
 
 void LevelEditor::randomCoinPressed(engine::Ref* object) {
     using namespace engine;
-    if ((m_play.lessonNumber == 2 && m_play.lessonStep != 6) || m_play.paused) return;
+    if (m_lessons->refusesCoinTap() || m_play.paused) return;
     Node* coin = coinOf(object);
     if (!coin || coin->getParent() != this) return;  // already caught or lost
 
@@ -175,10 +175,7 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
         m_decorations.showSparkAt(field, icon + Point(-10, 10), 1, kTagCoin, 0.25f);
     }
 
-    if (m_play.lessonNumber == 2 && m_play.lessonStep == 6) {
-        m_play.playHalted = false;
-        m_play.lessonNumber = 0;
-    }
+    m_lessons->coinCaught();  // the coin lesson ends with its coin
 
     m_counters.flashCoinsGlow();
     if (ParticleSystemQuad* shower = orangeSparks()) {

@@ -27,8 +27,7 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     m_result = result;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
     clearPrevLevel();
-    m_play.lessonNumber = 0;
-    m_play.lessonStep = 0;
+    m_lessons->clearState();
 
     const float recentre = (General::windowSize.width - kLevelFrameWidth) * 0.5f;
     pugi::xml_node root = document ? document->child("blocks") : pugi::xml_node();

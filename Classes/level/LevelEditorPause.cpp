@@ -20,7 +20,7 @@ constexpr float kLeaveDelay = 0.4f;  // from the menu button to the map
 bool LevelEditor::pauseRefused() const {
     if (m_play.levelFinished || GameData::getLifes() == 0) return true;
     // Lesson 1 waits at its step 3 for the player to find the pause.
-    return m_play.lessonNumber != 0 && !(m_play.lessonNumber == 1 && m_play.lessonStep == 3);
+    return m_lessons->isRunning() && !(getLessonNumber() == 1 && getLessonStep() == lessons::kWelcomeOver);
 }
 
 void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& visit) {

@@ -64,6 +64,7 @@ void LevelEditor::destroyFallenBlocks() {
         PhysicSprite* block = fallen.at(i);
         // A block a tap already removed this frame is not destroyed twice.
         if (!block->isVisible()) continue;
+        if (block->getMaterial() == kRed) m_lessons->redBlockDestroyed();
         destroyBlock(block);
         // Ice and metal do not shatter, so nothing else takes a fallen one out of play; left in,
         // it would keep its last velocity and hold up the win for ever.
@@ -126,45 +127,42 @@ void LevelEditor::testCompletion(float h) {
 // --- Taps -------------------------------------------------------------------------------------------
 
 void LevelEditor::touchesBegan(const std::vector<engine::Touch*>& touches) {
+    // A lesson waiting for a tap to move on takes the whole touch.
+    if (m_lessons->takeTouchFirst()) return;
     if (m_play.playHalted) return;
+    bool anyHit = false;
     for (engine::Touch* touch : touches) {
         const Point design = touch->getLocation();
         // A copy: destroying a block takes it out of the blocks in play while we walk.
         const engine::Vector<PhysicSprite*> candidates = m_play.blocks;
         for (PhysicSprite* block : candidates) {
             if (!m_play.blocks.contains(block) || !block->containsPoint(design)) continue;
+            anyHit = true;
             if (handleBlockTap(block) == TapAnswer::kRefused) {
                 playEffect("wrong.ogg");
                 return;  // a refused tap ends the whole event
             }
         }
     }
-}
-
-bool LevelEditor::lessonRefusesTap(const PhysicSprite* block) const {
-    const int lesson = m_play.lessonNumber;
-    const int step = m_play.lessonStep;
-    const bool red = block->getMaterial() == kRed;
-    switch (lesson) {
-        case 1: return red ? step != 3 : step == 1;
-        case 2: return step != 4;
-        case 3: return !(red && step == 12 && block->getType() == kX3);
-        case 4: return true;
-        case 5: return step != 11;
-        case 6: return !(red && step == 12 && block->getType() == kTShape);
-        default: return false;  // no lesson, or one that never refuses
-    }
+    // A lesson that waits for something else says so to a tap on nothing.
+    if (!anyHit && m_lessons->refusesEmptyTap()) playEffect("wrong.ogg");
 }
 
 LevelEditor::TapAnswer LevelEditor::handleBlockTap(PhysicSprite* block) {
     switch (block->getMaterial()) {
         case kRed:
-        case kBlue:
-            if (lessonRefusesTap(block)) return TapAnswer::kRefused;
-            // Lesson 1 waits at its step 3 for the blue block the player was shown.
-            if (m_play.lessonNumber == 1 && block->getMaterial() == kBlue) m_play.lessonStep = 3;
-            if (!m_powerups.applyArmed(*block)) destroyBlock(block);
+        case kBlue: {
+            // The gate; a blue tap that ends lesson 1's texts hides them here and goes on.
+            if (m_lessons->refusesBlockTap(*block)) return TapAnswer::kRefused;
+            const bool red = block->getMaterial() == kRed;
+            if (m_powerups.applyArmed(*block)) {
+                if (red) m_lessons->blockPowered(*block);
+                return TapAnswer::kActed;
+            }
+            if (red) m_lessons->redBlockDestroyed();
+            destroyBlock(block);
             return TapAnswer::kActed;
+        }
         case kGreen:
             playEffect("colorswap.ogg");
             block->setRandomMaterial();
@@ -274,6 +272,7 @@ void LevelEditor::runWinSequence() {
     fadeOutMusic(this);
     runAction(Sequence::create(DelayTime::create(kWinHoldSeconds), DelayTime::create(kWinHoldSeconds),
                                CallFunc::create(this, selector(&LevelEditor::levelComplete))));
+    m_lessons->levelWon();
 }
 
 void LevelEditor::levelComplete() {
@@ -284,6 +283,7 @@ void LevelEditor::levelComplete() {
 
 void LevelEditor::levelFailed() {
     using namespace engine;
+    m_lessons->levelFailed();
     m_powerups.stopMagnet();
     float longest = 0.0f;
     for (PhysicSprite* block : m_play.blocks) {

@@ -11,6 +11,8 @@
 #include "General/TouchableSprite.h"
 #include "actions/Actions.h"
 #include "audio/AudioEngine.h"
+#include "level/LessonPlans.h"
+#include "level/Lessons.h"
 #include "level/LevelEditor.h"
 #include "level/LevelFlask.h"
 #include "level/LevelPlayState.h"
@@ -36,18 +38,17 @@ constexpr int kMaxPartnerDraws = 10000;
 const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
 
 /// Each power's button: frame stem, x offset from the screen centre, the unlocked-level count it
-/// needs more than, the lesson that teaches it and its sound on start or arming.
+/// needs more than and its sound on start or arming.
 struct PowerRule {
     const char* stem;
     float offset;
     int unlockedAbove;
-    int lessonNumber;
     const char* sound;
 };
-const PowerRule kRules[4] = {{"magnit", -159, 30, 5, "magnet_n.ogg"},
-                             {"change_color", -52, 38, 6, "colorswap_n.ogg"},
-                             {"sneginka", 57, 14, 3, "freeze_n.ogg"},
-                             {"mix_color", 167, 22, 4, "colorshuffle_n.ogg"}};
+const PowerRule kRules[4] = {{"magnit", -159, 30, "magnet_n.ogg"},
+                             {"change_color", -52, 38, "colorswap_n.ogg"},
+                             {"sneginka", 57, 14, "freeze_n.ogg"},
+                             {"mix_color", 167, 22, "colorshuffle_n.ogg"}};
 
 void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
@@ -156,6 +157,10 @@ void PowerupBar::hideEmptyButton(int kind) {
 
 // --- Presses -------------------------------------------------------------------------------------
 
+engine::Node* PowerupBar::getCountLabel(int kind) const {
+    return kind >= kMagnet && kind <= kMix ? m_labels[kind] : nullptr;
+}
+
 void PowerupBar::press(int kind) {
     const PowerRule& rule = kRules[kind];
     LevelPlayState& play = *m_play;
@@ -176,12 +181,18 @@ void PowerupBar::press(int kind) {
             return;
         }
     }
-    const bool lessonRefuses = (play.lessonNumber == 1 && (play.lessonStep == 1 || play.lessonStep == 2)) ||
-                               (play.lessonNumber == rule.lessonNumber && play.lessonStep != 10);
-    if (lessonRefuses || ObjCCalls::getLevelsCount() <= rule.unlockedAbove) {
+    if ((m_lessons && m_lessons->refusesPress(kind)) || ObjCCalls::getLevelsCount() <= rule.unlockedAbove) {
         playEffect("wrong.ogg");
         return;
     }
+    act(kind);
+    // The lesson that teaches this power goes on from its press.
+    if (m_lessons) m_lessons->powerPressed(kind);
+}
+
+void PowerupBar::act(int kind) {
+    LevelPlayState& play = *m_play;
+    const PowerRule& rule = kRules[kind];
     const bool running = (kind == kMagnet && m_magnetActive) || (kind == kMix && m_mixActive);
     if (running) return;
     if (GameData::getPower(kind) < 1) {
@@ -285,7 +296,7 @@ void PowerupBar::print(int kind) {
         if (engine::Node* button = barNode(kTagButton + kind)) {
             button->stopAllActions();
             // During a lesson the button comes back gently; otherwise at once.
-            if (m_play && m_play->lessonNumber != 0)
+            if (m_lessons && m_lessons->isRunning())
                 fadeTo(button, 255);
             else
                 button->setOpacity(255);
@@ -414,6 +425,7 @@ void PowerupBar::magnetStep(float h, const Point& target) {
     m_magnetActive = false;
     fadeTo(indicator(kMagnet), 0);
     fadeTo(m_magnetEffect, 0);
+    if (m_lessons) m_lessons->powerEnded(kMagnet);
 }
 
 void PowerupBar::mixStep(float h) {
@@ -446,4 +458,5 @@ void PowerupBar::mixStep(float h) {
     m_flask->calculate(m_play->allBlocks);
     fadeTo(indicator(kMix), 0);
     fadeTo(m_magnetEffect, 0);
+    if (m_lessons) m_lessons->powerEnded(kMix);
 }

@@ -14,6 +14,7 @@ class Node;
 class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
+class Lessons;
 class LevelFlask;
 class PhysicSprite;
 struct LevelPlayState;
@@ -40,6 +41,9 @@ public:
     void build(engine::Node& layer, engine::SpriteBatchNode* hudBatch, engine::Ref* target,
                const engine::CallObjectSelector handlers[4], LevelPlayState& play, LevelFlask& flask,
                std::function<void()> openShop);
+
+    /// The lessons that gate the presses and follow the powers' ends (none: no lesson gates).
+    void setLessons(Lessons* lessons) { m_lessons = lessons; }
 
     /// A press of `kind`: the gate in its order (a refusal sounds "wrong.ogg"), then the power
     /// starts, arms or disarms (or, with an empty stock, the shop opens once the power is taught).
@@ -73,13 +77,19 @@ public:
     /// Either of the timed powers runs (the win waits).
     bool isRunning() const { return m_magnetActive || m_mixActive; }
 
-    // Views for tests.
+    // Views for the lessons and for tests.
     float getMixTime() const { return m_mixTime; }
+    /// The bar's node tagged `tag` in the HUD batch; the active indicator and the stock label of `kind`.
+    engine::Node* getBarNode(int tag) const { return barNode(tag); }
+    engine::Node* getIndicator(int kind) const { return indicator(kind); }
+    engine::Node* getCountLabel(int kind) const;
 
 private:
     engine::Node* barNode(int tag) const;
     engine::Node* indicator(int kind) const;
     void hideEmptyButton(int kind);
+    /// The press once through its gate: the power starts, arms or disarms, or the shop opens.
+    void act(int kind);
     void startTimed(int kind, float seconds);
     void toggleArmed(int kind);
 
@@ -87,6 +97,7 @@ private:
     engine::SpriteBatchNode* m_hudBatch = nullptr;
     LevelPlayState* m_play = nullptr;
     LevelFlask* m_flask = nullptr;
+    Lessons* m_lessons = nullptr;
     std::function<void()> m_openShop;
     engine::LabelBMFont* m_labels[4] = {};
     engine::Sprite* m_magnetEffect = nullptr;

@@ -2,7 +2,13 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
+#include "base/Log.h"
 #include "core/Director.h"
+#include "level/LessonPlans.h"
+#include "level/Lessons.h"
+#include "nodes/SpriteBatchNode.h"
 #include "core/TouchDispatcher.h"
 #include "level/LevelEditor.h"
 #include "level/PhysicSprite.h"
@@ -41,6 +47,51 @@ engine::Point tapPointOf(const PhysicSprite& block) {
     return engine::Point(world.x * LevelEditor::kPointsPerMetre, world.y * LevelEditor::kPointsPerMetre);
 }
 
+/// Where a running lesson wants the next tap, when it waits for one that is not a block's: the
+/// taught power's button, the block to use it on, the lesson's coin.
+bool lessonTapPoint(const LevelEditor& level, engine::Point* point) {
+    const lessons::LessonPlan* plan = lessons::planFor(level.getLessonNumber());
+    if (!plan) return false;
+    const int step = level.getLessonStep();
+    if (step == lessons::kPressWanted && plan->power >= 0) {
+        const engine::SpriteBatchNode* bar = level.getHudBatch();
+        const engine::Node* look = bar ? bar->getChildByTag(Lessons::kTagDisabled + plan->power) : nullptr;
+        if (!look) return false;
+        *point = look->getPosition();
+        return true;
+    }
+    if (step == lessons::kTargetWanted) {
+        for (const PhysicSprite* block : level.getBlocks()) {
+            if (block->getMaterial() == LevelEditor::kRed && block->getType() == plan->targetType && block->isVisible()) {
+                *point = tapPointOf(*block);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (step == lessons::kCoinTapWanted) {
+        for (const engine::Node* child : level.getChildren()) {
+            if (child->getTag() == LevelEditor::kTagCoin && child->getChildrenCount() > 0) {
+                *point = child->getPosition();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// Whether the running lesson lets a tap on `block` through.
+bool lessonLetsThrough(const LevelEditor& level, const PhysicSprite& block) {
+    // A text that a tap would skip or close is left to be read.
+    const int number = level.getLessonNumber();
+    const int step = level.getLessonStep();
+    if (number >= 3 && (step == lessons::kPowerIntroShown || step == lessons::kFinalText)) return false;
+    if (block.getMaterial() != LevelEditor::kBlue && block.getMaterial() != LevelEditor::kRed) return true;
+    const lessons::TapTarget target =
+        block.getMaterial() == LevelEditor::kRed ? lessons::TapTarget::Red : lessons::TapTarget::Blue;
+    return lessons::gateTap(number, step, target, block.getType()) != lessons::TapVerdict::Refused;
+}
+
 }  // namespace
 
 namespace {
@@ -58,7 +109,7 @@ void Autoplayer::press(const engine::Point& at) {
     m_dragAt = at;
 }
 
-bool Autoplayer::beforeFrame() {
+bool Autoplayer::beforeFrame(double time) {
     engine::Director& director = engine::Director::getInstance();
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
     if (m_fingerDown && m_dragFrames > 0) {
@@ -76,7 +127,7 @@ bool Autoplayer::beforeFrame() {
     }
     if (Map::mapIsVisible()) return playMap();
     m_settledFrames = 0;
-    return playLevel();
+    return playLevel(time);
 }
 
 bool Autoplayer::playMap() {
@@ -111,13 +162,24 @@ bool Autoplayer::playMap() {
     return true;
 }
 
-bool Autoplayer::playLevel() {
+bool Autoplayer::playLevel(double time) {
     engine::Director& director = engine::Director::getInstance();
     LevelEditor* level = LevelEditor::sharedInstance();
     if (!level || director.getRunningScene() != LevelEditor::getScene()) return false;
+    engine::Point at;
+    if (!level->isPaused() && lessonTapPoint(*level, &at)) {
+        tapInLevel(at, time);
+        return true;
+    }
     if (!level->isWaitingForTap()) return false;
     const PhysicSprite* target = chooseBlock(*level);
-    if (!target) return false;
-    press(tapPointOf(*target));
+    if (!target || !lessonLetsThrough(*level, *target)) return false;
+    tapInLevel(tapPointOf(*target), time);
     return true;
+}
+
+void Autoplayer::tapInLevel(const engine::Point& at, double time) {
+    press(at);
+    // Rounded down, so that replaying the line taps in this same frame, never the next one.
+    engine::log("Autoplay: tap %.1f,%.1f@%.4f", at.x, at.y, std::floor(time * 10000.0) / 10000.0);
 }

@@ -6,18 +6,23 @@
 /// map it taps the newest level's ball (dragging the path first when the ball is out of view);
 /// in a level, whenever the level says it waits for a tap (play running, no
 /// trail flying, the tower calm), it taps one blue block (the highest, as the one
-/// least likely to bring a red block down) or else a green one; on the end-of-level window it
-/// waits for the stars and the count-up and taps next. Every touch goes through the touch
+/// least likely to bring a red block down) or else a green one; a running lesson is
+/// played as a player would play it (its button, its block, its coin when it asks for them; no
+/// tap it would refuse; its texts left to be read); on the end-of-level window it waits for the
+/// stars and the count-up and taps next. Every touch goes through the touch
 /// dispatcher: down on one frame, up on the next.
 class Autoplayer {
 public:
-    /// Call once per frame, before the director's frame. True when it touched the screen.
-    bool beforeFrame();
+    /// Call once per frame, before the director's frame, with the game time the frame starts at.
+    /// True when it touched the screen. Each tap in a level is logged as "Autoplay: tap x,y@t",
+    /// which --taps replays.
+    bool beforeFrame(double time);
 
 private:
-    bool playLevel();
+    bool playLevel(double time);
     bool playMap();
     void press(const engine::Point& at);
+    void tapInLevel(const engine::Point& at, double time);
 
     bool m_fingerDown = false;
     int m_nextTouchId = 1000;

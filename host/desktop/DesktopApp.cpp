@@ -463,7 +463,7 @@ bool DesktopApp::step() {
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
     if (m_host->deliverAnswers()) m_redraw.force();
-    if (m_autoplayer && m_autoplayer->beforeFrame()) m_redraw.force();
+    if (m_autoplayer && m_autoplayer->beforeFrame(m_time)) m_redraw.force();
     if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();
     // A capture needs this frame's pixels even when the screen is still.
     if (isCaptureDue(m_time + dt)) m_redraw.force();

@@ -37,6 +37,10 @@ DesktopHost::DesktopHost(const std::string& lang) : m_lang(isLanguageCode(lang) 
         return;
     }
     m_strings.loadFile(path);
+    if (m_lang != "en") {
+        const std::string english = engine::FileUtils::getInstance().findFullPath(stringsFile("en"));
+        if (!english.empty()) m_english.loadFile(english);
+    }
 }
 
 std::string DesktopHost::languageFromEnvironment() {
@@ -190,8 +194,15 @@ void DesktopHost::shareMessage(const std::string& title, const std::string& text
 
 std::string DesktopHost::getLocalizationStr(const std::string& key) {
     if (const std::string* text = m_strings.find(key)) return *text;
-    if (m_missingKeysLogged.insert(key).second) log(engine::LogLevel::Warning, "Host: no %s text for key %s", m_lang.c_str(), key.c_str());
-    return key;
+    // A text not yet translated shows in English rather than as its key.
+    const std::string* english = m_english.find(key);
+    if (m_missingKeysLogged.insert(key).second) {
+        if (english)
+            log(engine::LogLevel::Warning, "Host: no %s text for key %s, showing the English one", m_lang.c_str(), key.c_str());
+        else
+            log(engine::LogLevel::Warning, "Host: no %s text for key %s", m_lang.c_str(), key.c_str());
+    }
+    return english ? *english : key;
 }
 
 }  // namespace desktop

@@ -73,6 +73,7 @@ public:
 private:
     std::string m_lang;
     StringTable m_strings;
+    StringTable m_english;  // what a key missing from another language falls back to
     std::set<std::string> m_missingKeysLogged;
     std::vector<std::function<void()>> m_answers;
     std::optional<FriendsFile> m_friends;

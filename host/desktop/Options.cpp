@@ -157,7 +157,7 @@ void declareOptions(CLI::App& app, Options& o) {
         if (value.empty()) refuse("--levels", "wants a folder");
         o.levelsDir = value;
     });
-    app.add_flag("--autoplay", o.autoplay, "play the level by itself");
+    app.add_flag("--autoplay", o.autoplay, "play the level by itself (its taps are logged as a --taps script)");
     app.add_option("--report", o.reportFile, "one JSON line per level end (outcome, stars, score, ...)")
         ->type_name("FILE");
     withValue(app, "--stats", "FILE",

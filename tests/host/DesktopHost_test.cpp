@@ -120,6 +120,20 @@ TEST_F(DesktopHostTest, TextsComeFromTheLanguageFileAndUnknownKeysComeBackAsThem
     EXPECT_EQ(hostile.getLanguage(), "en");
 }
 
+TEST_F(DesktopHostTest, AKeyMissingFromALanguageShowsTheEnglishTextWithOneLine) {
+    dir.write("strings/en.xml",
+              "<strings><string key=\"LANGUAGE_ISO\">EN</string><string key=\"LESSON_5.3\">Great!</string></strings>");
+    LogCapture log;
+    DesktopHost ru("ru");
+    EXPECT_EQ(ru.getLocalizationStr("LANGUAGE_ISO"), "RU");
+    EXPECT_EQ(ru.getLocalizationStr("LESSON_5.3"), "Great!");
+    EXPECT_EQ(ru.getLocalizationStr("LESSON_5.3"), "Great!");
+    EXPECT_EQ(log.countWith("LESSON_5.3"), 1u);
+    EXPECT_EQ(log.countWith("no ru text for key LESSON_5.3, showing the English one"), 1u);
+    // Missing from English too, it is its own key as before.
+    EXPECT_EQ(ru.getLocalizationStr("NO_SUCH_KEY"), "NO_SUCH_KEY");
+}
+
 TEST_F(DesktopHostTest, SystemLocaleChoosesAShippedLanguageElseEnglish) {
     struct Case {
         const char* lcAll;

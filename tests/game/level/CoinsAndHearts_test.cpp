@@ -72,20 +72,22 @@ TEST_F(ExtrasTest, ACaughtCoinPaysThreeAndALostOneNothing) {
 
 TEST_F(ExtrasTest, TheCoinLessonHoldsThePlayAndItsCoinWaitsToBeTapped) {
     LevelEditor* level = playLevel(4, kBlueKeeper);
-    level->setLessonState(2, 4);
+    ASSERT_EQ(level->getLessonNumber(), 2) << "no coin of level 4 caught yet";
+    ASSERT_EQ(level->getLessonStep(), 4);
     level->createRandomCoin(Point(320, 400));
     EXPECT_EQ(level->getLiveCoins(), 1) << "the lesson's coin comes whatever the draw";
     EXPECT_TRUE(level->isPlayHalted());
     EXPECT_EQ(level->getLessonStep(), 5);
+    ASSERT_EQ(flyingCoins(level).size(), 1u);
+    tap(flyingCoins(level).front()->getPosition());
+    step(1);
+    EXPECT_EQ(level->getLiveCoins(), 1) << "ignored while it rises, before the lesson's texts are up";
     stepSeconds(3.0f);
     ASSERT_EQ(flyingCoins(level).size(), 1u) << "it waits at the top of its rise";
-    engine::Node* coin = flyingCoins(level).front();
-    EXPECT_FLOAT_EQ(coin->getPositionY(), 568 + 5);
-    tap(coin->getPosition());
-    step(1);
-    EXPECT_EQ(level->getLiveCoins(), 1) << "ignored before the lesson's tapping step";
-    level->setLessonState(2, 6);
-    tap(Point(coin->getPosition()));
+    EXPECT_EQ(level->getLessonStep(), 6);
+    const Point waiting = flyingCoins(level).front()->getPosition();
+    EXPECT_FLOAT_EQ(waiting.y, 568 + 5);
+    tap(waiting);
     step(1);
     EXPECT_EQ(level->getLiveCoins(), 0);
     EXPECT_EQ(level->getLessonNumber(), 0);

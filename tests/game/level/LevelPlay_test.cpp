@@ -62,7 +62,7 @@ TEST_F(LevelTest, RedBlocksCostALifeAndTheLastOneFailsTheLevel) {
     ASSERT_FALSE(results.reports.empty());
     const ReportedResults::Report& lost = results.reports.back();  // after the music's fade
     EXPECT_EQ(lost.what, "lost");
-    EXPECT_EQ(lost.outcome.levelNumber, 1);
+    EXPECT_EQ(lost.outcome.levelNumber, 2);
     EXPECT_EQ(lost.outcome.stars, 0);
     EXPECT_EQ(lost.outcome.score, 0);
 }
@@ -186,6 +186,7 @@ TEST_F(ExtrasTest, ALessonHoldsBackTheBlocksItIsNotAbout) {
         {5, 11, LB::kBlue, LB::kX1, true},      {6, 12, LB::kRed, LB::kTShape, true}, {6, 12, LB::kRed, LB::kX3, false},
         {6, 12, LB::kBlue, LB::kTShape, false}, {7, 0, LB::kBlue, LB::kX1, true},
     };
+    ObjCCalls::setRedBlock(false);  // the red-block warning has its own sound
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lesson " << c.lesson << "/" << c.step << " material " << c.material << " type "
                                         << c.type);

@@ -30,8 +30,9 @@ protected:
     static constexpr float kOnPlatform = 217.0f;
 
     /// Opens a level given as the XML body of <blocks>, shows the level scene and waits out the
-    /// first 0.2 s in which nothing happens.
-    LevelEditor* play(const std::string& blocks, int levelNumber = 1) {
+    /// first 0.2 s in which nothing happens. Level 2 by default: one without a lesson (level 1
+    /// always plays its lesson, which holds the first taps).
+    LevelEditor* play(const std::string& blocks, int levelNumber = 2) {
         m_document.reset();
         const std::string xml = "<blocks>" + blocks + "</blocks>";
         EXPECT_TRUE(m_document.load_string(xml.c_str()));

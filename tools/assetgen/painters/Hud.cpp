@@ -198,13 +198,14 @@ Canvas lessonWindow() {
 Canvas pointingArrow() {
     Canvas canvas(90, 110);
     cairo_t* cr = canvas.cr();
-    cairo_move_to(cr, 30, 6);
-    cairo_line_to(cr, 60, 6);
-    cairo_line_to(cr, 60, 56);
-    cairo_line_to(cr, 84, 56);
-    cairo_line_to(cr, 45, 104);
-    cairo_line_to(cr, 6, 56);
-    cairo_line_to(cr, 30, 56);
+    // Pointing up: the game turns it to point where it must (down onto a button, up at the heart).
+    cairo_move_to(cr, 30, 104);
+    cairo_line_to(cr, 60, 104);
+    cairo_line_to(cr, 60, 54);
+    cairo_line_to(cr, 84, 54);
+    cairo_line_to(cr, 45, 6);
+    cairo_line_to(cr, 6, 54);
+    cairo_line_to(cr, 30, 54);
     cairo_close_path(cr);
     cairo_pattern_t* fill = verticalGradient(6, 104, {1, 0.95, 0.6}, {1, 0.62, 0.05});
     cairo_set_source(cr, fill);

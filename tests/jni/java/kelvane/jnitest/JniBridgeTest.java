@@ -116,13 +116,14 @@ public final class JniBridgeTest {
     /** Level 1 of a fresh store: two blue cubes on a red bar, tapped through the renderer's touches. */
     private void playLevelOne() {
         HostActivity.loggedIn = true;
-        runUntil(4.5);
+        // Level 1's lesson takes taps once its texts are up, about 2.75 s after the level opens.
+        runUntil(5.5);
         tap(260, 203);
-        runUntil(5.0);
+        runUntil(6.0);
         tap(320, 203);
-        runUntil(11.0);  // won at about 6.2 s; the banner, 2 s, then the fade back to the map
+        runUntil(12.0);  // won at about 7.2 s; the banner, 2 s, then the fade back to the map
         List<String> played = Calls.sinceLastLook();
-        printCalls("level 1 played (4.2 s to 11 s)", played);
+        printCalls("level 1 played (4.2 s to 12 s)", played);
         check(played.contains("setMyScore(20,2)"), "a won level reports score 20 and 2 unlocked levels");
         check(indexOf(played, "isLoggedIn") >= 0 && indexOf(played, "isLoggedIn") < indexOf(played, "setMyScore(20,2)"),
                 "the report is sent only after asking whether the player is logged in");
