@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "General/General.h"
 #include "General/GameSprites.h"
 #include "General/Host.h"
 #include "General/Localization.h"
@@ -53,15 +52,9 @@ TouchableSprite* EndLevelWindow::addButton(const char* off, const char* on, floa
 }
 
 void EndLevelWindow::build(Node* map) {
-    const float H = General::windowSize.height;
-    const float cx = General::centerPoint.x;
-    TouchableSprite* window = TouchableSprite::createWithFile("level_complit_window.png", 0, 0, 0, true, true, 1, true);
-    setSprite(window);
+    TouchableSprite* window = buildSpriteUnderTopBar("level_complit_window.png");
     const Size size = window->getContentSize();
     const float w = size.width, h = size.height;
-    window->setOpacity(0);
-    window->setVisible(false);
-    window->setPosition(cx - 1, H - h / 2 - 61);
 
     m_closeButton = addButton("close_button_off.png", "close_button_on.png", 213, 44, selector(&EndLevelWindow::closePressed));
     m_replayButton = addButton("replay_button_off.png", "replay_button_on.png", 320, 44, selector(&EndLevelWindow::replayPressed));

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "General/General.h"
 #include "General/GameSprites.h"
 #include "General/LabelTTF.h"
 #include "General/Localization.h"
@@ -30,16 +29,10 @@ NoLifesWindow* NoLifesWindow::create(Node* map) {
 NoLifesWindow::~NoLifesWindow() = default;
 
 void NoLifesWindow::build(Node* map) {
-    const float H = General::windowSize.height;
-    const float cx = General::centerPoint.x;
     const bool russian = Localization::isRussianLanguage();
-    TouchableSprite* window = TouchableSprite::createWithFile("no_lives_window.png", 0, 0, 0, true, true, 1, true);
-    setSprite(window);
+    TouchableSprite* window = buildSpriteUnderTopBar("no_lives_window.png");
     const Size size = window->getContentSize();
     const float w = size.width, h = size.height;
-    window->setOpacity(0);
-    window->setVisible(false);
-    window->setPosition(cx - 1, H - h / 2 - 61);
 
     m_closeButton = TouchableSprite::createWithFrame("close_button_off.png", 0, 0, 0, true, true, 0, true);
     m_closeButton->setLitTexture("close_button_on.png");

@@ -106,14 +106,7 @@ bool RollMenu::build(engine::Node* parent) {
     const float cx = General::centerPoint.x;
     const Point batchOrigin((W - 640) / 2, 0);
 
-    m_glowBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
-    m_ballBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
-    if (!m_glowBatch || !m_ballBatch) return false;
-    m_glowBatch->setBlendFunc(engine::BlendFunc::additive());
-    m_glowBatch->setPosition(batchOrigin);
-    m_ballBatch->setPosition(batchOrigin);
-    addChild(m_glowBatch, 2);
-    addChild(m_ballBatch, 2);
+    if (!addLevelBatches(this, m_glowBatch, m_ballBatch)) return false;
     m_sliceImages = engine::Node::create();
     addChild(m_sliceImages, 0);
 
@@ -182,6 +175,19 @@ void RollMenu::addMarkers() {
 
 engine::Node* RollMenu::layerFor(int index) const {
     return layout::isWaterLevel(index) ? static_cast<engine::Node*>(m_waterLayer) : const_cast<RollMenu*>(this);
+}
+
+bool RollMenu::addLevelBatches(engine::Node* parent, engine::SpriteBatchNode*& glows, engine::SpriteBatchNode*& balls) {
+    const Point origin((General::windowSize.width - 640) / 2, 0);
+    glows = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
+    balls = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
+    if (!glows || !balls) return false;
+    glows->setBlendFunc(engine::BlendFunc::additive());
+    glows->setPosition(origin);
+    balls->setPosition(origin);
+    parent->addChild(glows, 2);
+    parent->addChild(balls, 2);
+    return true;
 }
 
 engine::SpriteBatchNode* RollMenu::ballBatchFor(int index) const {

@@ -58,6 +58,9 @@ public:
     static RollMenu* sharedInstance() { return s_sharedInstance; }
     /// A level's ball and glow by its stored stars (-1: never completed).
     static const char* ballFrameForStars(int storedStars);
+    /// The glow and ball batches of the levels on `parent` (the path or its water layer), both
+    /// shifted like everything near the right edge on wide screens.
+    static bool addLevelBatches(engine::Node* parent, engine::SpriteBatchNode*& glows, engine::SpriteBatchNode*& balls);
     static engine::Color3B glowTintForStars(int storedStars);
     ~RollMenu() override;
 

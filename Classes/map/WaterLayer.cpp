@@ -17,7 +17,6 @@ WaterLayer* WaterLayer::create() {
 
 bool WaterLayer::build() {
     const float cx = General::centerPoint.x;
-    const engine::Point batchOrigin((General::windowSize.width - 640) / 2, 0);
     int i = 0;
     for (const auto& picture : {std::make_pair("005_1_map_slice.png", 6618.0f), std::make_pair("005_2_map_slice.png", 7884.0f)}) {
         engine::Sprite* slice = GameSprites::file(picture.first);
@@ -25,15 +24,7 @@ bool WaterLayer::build() {
         addChild(slice, 0);
         m_pictures[i++] = slice;
     }
-    m_glowBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
-    m_ballBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", 29);
-    if (!m_glowBatch || !m_ballBatch) return false;
-    m_glowBatch->setBlendFunc(engine::BlendFunc::additive());
-    m_glowBatch->setPosition(batchOrigin);
-    m_ballBatch->setPosition(batchOrigin);
-    addChild(m_glowBatch, 2);
-    addChild(m_ballBatch, 2);
-    return true;
+    return RollMenu::addLevelBatches(this, m_glowBatch, m_ballBatch);
 }
 
 void WaterLayer::setPicturesVisible(bool visible) {
