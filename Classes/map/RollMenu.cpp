@@ -301,19 +301,36 @@ Point RollMenu::centreLevel(int index, bool animated) {
 
 void RollMenu::onEnter() {
     Layer::onEnter();
+    m_onStage = false;  // until the transition that shows the map has ended
     animateSlices();
     using namespace engine;
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] { TextureCache::getInstance().removeUnusedTextures(); })));
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] {
+        TextureCache::getInstance().removeUnusedTextures();
+        Director::getInstance().releaseIdleTextureCopies();
+    })));
     m_targetY = getPositionY();
     enableTouch();
     scheduleUpdate();
     startBannerBlinking();
 }
 
+void RollMenu::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    m_onStage = true;
+    animateSlices();
+}
+
+void RollMenu::onExitTransitionDidStart() {
+    m_onStage = false;
+    animateSlices();
+    Layer::onExitTransitionDidStart();
+}
+
 void RollMenu::onExit() {
     disableTouch();
     unscheduleUpdate();
     Layer::onExit();
+    m_onStage = false;
     // Nothing of the path shows while another scene runs: its big pictures make way for that
     // scene's and are read again when the path comes back (during the transition's first half).
     releaseSlicePictures();

@@ -110,6 +110,8 @@ public:
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void update(float dt) override;
     const char* getDescription() const override { return "RollMenu"; }
@@ -184,6 +186,7 @@ private:
     int m_labelCount = 0;
     int m_liveLabelCount = 0;
     int m_pagedSlice = -100;
+    bool m_onStage = false;  // entered and no transition under way: the whole window of five pages
     engine::Animation* m_jumpAnimation = nullptr;  // retained
     engine::Animation* m_waterBallAnimation = nullptr;
     engine::Animation* m_bubblesAnimation = nullptr;

@@ -41,10 +41,18 @@ int RollMenu::currentSlice() const {
 void RollMenu::animateSlices() {
     const int s = currentSlice();
     m_pagedSlice = s;
-    // Drop what left the window of five first, so at most five slices ever have pictures.
+    // The window of five around the view; while the map fades in or out it shares the memory
+    // with the other scene's pictures, so then only the slices on screen keep theirs.
+    int first = s - 2, last = s + 2;
+    if (!m_onStage) {
+        const float bottom = -getPositionY();
+        first = layout::sliceAt(std::max(bottom, 0.0f));
+        last = layout::sliceAt(std::max(bottom + General::windowSize.height - 1, 0.0f));
+    }
+    // Drop what left the window first, so at most five slices ever have pictures.
     for (int i = 0; i < layout::kSliceCount; ++i)
-        if (i < s - 2 || i > s + 2) releaseSlicePictures(i);
-    for (int i = std::max(s - 2, 0); i <= std::min(s + 2, layout::kSliceCount - 1); ++i)
+        if (i < first || i > last) releaseSlicePictures(i);
+    for (int i = std::max(first, 0); i <= std::min(last, layout::kSliceCount - 1); ++i)
         if (m_slicePictures[i].empty()) loadSlicePictures(i);
     showSlicesAround(s);
     showPicturesInView();

@@ -5,6 +5,7 @@
 #include "map/RollMenuLayout.h"
 #include "map/WaterLayer.h"
 #include "nodes/Sprite.h"
+#include "nodes/TransitionFade.h"
 #include "render/RecordingRenderer.h"
 #include "resources/TextureCache.h"
 
@@ -121,14 +122,23 @@ TEST_F(MapTest, ThePathLetsItsPicturesGoWhileAnotherSceneRunsAndReadsThemAgainOn
     EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
     expectPicturesOnlyForLoadedSlices(menu);
 
+    // During the fades only the slices on screen keep their pictures; none while the level runs.
     engine::Director& director = engine::Director::getInstance();
-    director.replaceScene(engine::Scene::create());  // a level's screen
-    step(2);
+    const engine::Color3B white{255, 255, 255};
+    director.replaceScene(engine::TransitionFade::create(1.0f, engine::Scene::create(), white));
+    step(1);
+    EXPECT_GE(menu->getLoadedSliceCount(), 1);
+    EXPECT_LE(menu->getLoadedSliceCount(), 2);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), menu->getLoadedSliceCount());
+    stepSeconds(1.1f);
     EXPECT_EQ(menu->getLoadedSliceCount(), 0);
     EXPECT_EQ(cachedPictures("_map_slice.png"), 0);
 
-    director.replaceScene(Map::scene());
-    step(2);
+    director.replaceScene(engine::TransitionFade::create(1.0f, Map::scene(), white));
+    step(1);
+    EXPECT_GE(menu->getLoadedSliceCount(), 1);
+    EXPECT_LE(menu->getLoadedSliceCount(), 2);
+    stepSeconds(1.1f);
     EXPECT_EQ(menu->getLoadedSliceCount(), 5);
     EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
 }
