@@ -186,6 +186,7 @@ void LevelEditor::cleanAfterExit() {
     cleanExtrasAfterExit();
 
     // Short-lived effects go; the blocks stay, hidden or not, until the next level is opened.
+    m_effectBatches.removeAll();
     for (;;) {
         engine::Node* effect = getChildByTag(kTagShortLivedParticles);
         if (!effect) effect = getChildByTag(kTagPurchaseEffect);
