@@ -117,13 +117,18 @@ void RateWindow::build(Node* parent, int z) {
 
     Node* rating = m_panels[0];
     m_nextButton = addPanelButton(rating, "NEXT_TEXT", selector(&RateWindow::nextPressed));
-    rating->addChild(transparentFrame("separator.png", Point(w / 2, 158)));
-    rating->addChild(transparentFrame("separator.png", Point(w / 2, 257)));
+    constexpr float kLowerSeparatorY = 158;
+    constexpr float kUpperSeparatorY = 257;
+    rating->addChild(transparentFrame("separator.png", Point(w / 2, kLowerSeparatorY)));
+    rating->addChild(transparentFrame("separator.png", Point(w / 2, kUpperSeparatorY)));
     rating->addChild(transparentFrame("window_rate_game_text_en.png", Point(w / 2, 323)));
+    // The stars stand between the separators, clear of the question above them, whatever the
+    // window picture's height.
+    const float starsY = (kLowerSeparatorY + kUpperSeparatorY) / 2;
     for (int k = 0; k < kStarCount; ++k) {
         TouchableSprite* star = TouchableSprite::createWithFrame(kStarOff, 0, 10, 10, true, true, 0, true);
         star->setIsButton(true);
-        star->setPosition(w / 2 - 188 + 95 * k, h / 2);
+        star->setPosition(w / 2 - 188 + 95 * k, starsY);
         star->setEndedAction(this, selector(&RateWindow::starPressed), star);
         rating->addChild(star, 0, kTagFirstStar + k);
         m_stars[k] = star;
@@ -135,7 +140,9 @@ void RateWindow::build(Node* parent, int z) {
 
     Node* improve = m_panels[2];
     m_sendButton = addPanelButton(improve, "SEND_TEXT", selector(&RateWindow::sendPressed));
-    improve->addChild(transparentFrame(Localization::getString("HOW_CAN_WE_IMPROVE"), Point(w / 2, 335)));
+    // The title takes the window's title band, as on the end-of-level window: lower down it
+    // would cover the text's first line.
+    improve->addChild(transparentFrame(Localization::getString("HOW_CAN_WE_IMPROVE"), Point(w / 2, h - 77)));
     improve->addChild(panelText("IMPROVE_WINDOW_TEXT", 40, Point(w / 2, h / 2 + 50)), 0, kTagText);
 
     parent->addChild(window, z);
