@@ -65,6 +65,9 @@ struct Options {
     std::string friendsFile;
     /// The connection check fails (and so the social network cannot be reached either).
     bool offline = false;
+    /// Rewarded videos: "ok" (available, watched to the end), "fail" (available, they fail) or
+    /// "none" (never available).
+    std::string video = "ok";
 };
 
 /// What the command line asked for. `message` is what to print when the program stops here:
