@@ -8,6 +8,7 @@ struct Reward {
     int coins;             // 0 for a power-up
     int powerupKind;       // -1 for coins
     const char* iconFrame; // shown in the boost area
+    const char* name;      // for the log
 };
 
 constexpr int kRewardCount = 6;

@@ -101,10 +101,7 @@ void Map::watchFreeBoostVideo(Ref*) {
 
 void Map::completeRewardedVideoBoost(bool watched) {
     Map* map = m_sharedInstance;
-    if (!map) {
-        engine::log(engine::LogLevel::Warning, "Map: a rewarded video answer came before the map; nothing to give");
-        return;
-    }
+    if (!map) return;  // an answer before the game started asked for nothing
     Node* endWindow = spriteOf(map->m_endLevelWindow.get());
     Node* window = firstShown({spriteOf(map->m_noLifesWindow.get()), endWindow, spriteOf(map->m_shopWindow.get()),
                                spriteOf(map->m_boostWindow.get()), levelShopSprite(), levelBoostSprite()});
@@ -124,7 +121,10 @@ void Map::completeRewardedVideoBoost(bool watched) {
         else
             GameData::addPower(reward.powerupKind, 1);
     }
-    engine::log("Map: the rewarded video gives %s %d", reward.coins > 0 ? "coins" : "power-up", reward.coins > 0 ? reward.coins : reward.powerupKind);
+    if (reward.coins > 0)
+        engine::log("Map: the rewarded video gives %d coins", reward.coins);
+    else
+        engine::log("Map: the rewarded video gives 1 %s", reward.name);
     if (levelIsRunning()) {
         // The level's own counters show the gift at once.
         LevelEditor* level = LevelEditor::sharedInstance();

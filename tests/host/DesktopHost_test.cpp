@@ -4,6 +4,7 @@
 
 #include "DesktopHost.h"
 #include "StringTable.h"
+#include "base/AutoreleasePool.h"
 #include "host/HostTestSupport.h"
 #include "resources/FileUtils.h"
 #include "social/MFacebook.h"
@@ -90,6 +91,8 @@ protected:
         }
     }
     void TearDown() override {
+        // What a host built (its overlay's nodes) waits in the pool as it would for a frame's end.
+        engine::AutoreleasePool::shared().drain();
         engine::FileUtils::getInstance().setSearchRoots(saved);
         for (const auto& [name, value] : savedEnv) {
             if (value.empty()) {
