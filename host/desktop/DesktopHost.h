@@ -21,7 +21,7 @@ namespace desktop {
 /// request is logged as "Host: <operation> ..." with the answer given. Advertising stands in
 /// visibly: a rewarded video is a 3 s overlay ("video playing") that then succeeds, or fails, or
 /// there is none (setVideoAnswer); an interstitial is a 1 s overlay. There is no leaderboard,
-/// notification or mail: those are logged. Shares and invites are logged, not sent. The social
+/// notification, store page or mail: those are logged. Shares and invites are logged, not sent. The social
 /// network is a friends file when one is given (setFriends), else there is none and the player
 /// stays logged out. The connection check succeeds unless the host is set offline. Answers that
 /// a phone's host sends back later arrive the same way here: queued, and delivered at the start
@@ -55,6 +55,13 @@ public:
     /// Draws the overlay that shows, over the game's frame.
     void drawOverlay(engine::Renderer& renderer);
     const HostOverlay& getOverlay() const { return *m_overlay; }
+    /// What rateAppImmediately and sendMailToSupport name in their log lines (nothing is opened).
+    static constexpr const char* kDefaultStorePage = "market://details?id=com.morvek.kv5";
+    static constexpr const char* kDefaultSupportMail = "support@morvek.com";
+    void setStorePage(std::string address) { m_storePage = std::move(address); }
+    void setSupportMail(std::string address) { m_supportMail = std::move(address); }
+    const std::string& getStorePage() const { return m_storePage; }
+    const std::string& getSupportMail() const { return m_supportMail; }
 
     /// The language whose texts were loaded.
     const std::string& getLanguage() const { return m_lang; }
@@ -99,6 +106,8 @@ private:
     std::vector<std::function<void()>> m_answers;
     std::optional<FriendsFile> m_friends;
     bool m_online = true;
+    std::string m_storePage = kDefaultStorePage;
+    std::string m_supportMail = kDefaultSupportMail;
     bool m_loggedIn = false;
     VideoAnswer m_videoAnswer = VideoAnswer::Succeeds;
     HostOverlay* m_overlay;  // retained
