@@ -13,6 +13,7 @@
 #include "level/LevelBanners.h"
 #include "level/LevelDecorations.h"
 #include "level/LevelFlask.h"
+#include "level/LevelParticleBatches.h"
 #include "level/LevelPlayState.h"
 #include "level/LevelWorld.h"
 #include "level/Lessons.h"
@@ -184,8 +185,11 @@ public:
     void buyPowerups(engine::Ref* sender);
     /// Closes the window given as sender and resumes the level.
     void closeInfoWindow(engine::Ref* window);
-    /// The free-boost offer after a purchase that lacked coins.
+    /// Builds the free-boost window, only while the host has a video.
     void createCoinWindow();
+    /// The coins button: toggles the free-boost window, pausing the level under it (offered as
+    /// the shop is).
+    void addCoinPressed(engine::Ref* sender);
     /// Closes the level's shop, info and free-boost windows but `except`.
     void closeOtherWindows(engine::Ref* except);
     const LevelShop& shop() const { return m_shop; }
@@ -193,6 +197,8 @@ public:
     // --- Coins and lives ---------------------------------------------------------------------------
     void addCoins(int n, bool animated) { m_counters.addCoins(n, animated); }
     void addLifes(int n, bool animated, float delay) { m_counters.addLifes(n, animated, delay); }
+    /// Shows the stored coins on the counter at once.
+    void printCoins() { m_counters.printCoins(); }
     /// A coin's touch began (`coin` is the coin or its touchable child).
     void randomCoinPressed(engine::Ref* coin);
     /// The coin's flight ended uncaught.
@@ -234,6 +240,12 @@ public:
     const engine::Vector<PhysicSprite*>& getBlocks() const { return m_play.blocks; }
     const engine::Vector<PhysicSprite*>& getAllBlocks() const { return m_play.allBlocks; }
     engine::SpriteBatchNode* getParticleBatch() const { return m_particleBatch; }
+    /// Adds a short-lived emitter (tag kTagShortLivedParticles) at depth `z`, in the shared
+    /// batch of its picture where it can be batched.
+    void addShortLivedParticles(engine::ParticleSystemQuad* emitter, int z) {
+        m_effectBatches.add(*this, emitter, z, kTagShortLivedParticles);
+    }
+    const LevelParticleBatches& getEffectBatches() const { return m_effectBatches; }
     bool isPlayHalted() const { return m_play.playHalted; }
     bool isLevelFinished() const { return m_play.levelFinished; }
     bool isPaused() const override { return m_play.paused; }
@@ -321,6 +333,7 @@ private:
     PowerupBar m_powerups;
     HudCounters m_counters;
     LevelDecorations m_decorations;
+    LevelParticleBatches m_effectBatches;
     PauseMenu m_pauseMenu;
     LevelBanners m_banners;
     LevelBackground m_background;
@@ -334,5 +347,4 @@ private:
     HeldAnimation m_coinAnimation;
     // The level's windows come with the shop.
     LevelShop m_shop{*this};
-    TouchableSprite* m_boostWindow = nullptr;
 };

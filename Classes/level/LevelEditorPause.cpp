@@ -38,6 +38,7 @@ void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& vi
             }
         }
     }
+    m_effectBatches.forEachEmitter([&visit](engine::ParticleSystemQuad* emitter) { visit(emitter); });
     m_powerups.forEachPausedNode(visit);
     const engine::Vector<engine::Node*> fieldChildren = m_counters.getCoinsField()->getChildren();
     for (engine::Node* child : fieldChildren) {
@@ -45,6 +46,7 @@ void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& vi
     }
     m_flask.forEachPausedNode(visit);
     for (PhysicSprite* block : m_play.allBlocks) visit(block);
+    m_decorations.forEachPausedNode(visit);
 }
 
 void LevelEditor::haltPlay() {

@@ -21,10 +21,12 @@
 #include "LaunchScene.h"
 #include "level/LevelEditor.h"
 #include "map/BoostArea.h"
+#include "map/BoostWindow.h"
 #include "map/EndLevelWindow.h"
 #include "map/NoLifesWindow.h"
 #include "map/InfoWindow.h"
 #include "map/PowerupRow.h"
+#include "map/RateWindow.h"
 #include "map/SettingsWindow.h"
 #include "map/ShopWindow.h"
 #include "map/SideMenu.h"
@@ -218,6 +220,8 @@ void Map::cleanAfterExit() {
     }
     removeShopWindows();
     removeSettingsWindow();
+    removeBoostWindow();
+    removeRateWindow();
     m_dimLayer->stopAllActions();
     m_dimLayer->setOpacity(0);
     FacebookController::placeMyMarker(false, 0);
@@ -260,7 +264,7 @@ void Map::loadLevel(float x, float y) {
     m_levelOrigin = Point(x, y);
     m_levelLoading = true;
     if (getUnlockedLevelsCount() == 1 && isLeavingTheLaunchScreen()) {
-        ObjCCalls::showFlurry();
+        showFlurry();
         loadLevelAfterDelay();
         return;
     }
@@ -273,7 +277,7 @@ void Map::loadLevel(float x, float y) {
     m_whiteLayer->stopAllActions();
     m_whiteLayer->runAction(Sequence::create(DelayTime::create(delay), FadeTo::create(kWhiteFadeSeconds, 255)));
     runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                                   ObjCCalls::showFlurry();
+                                   showFlurry();
                                    loadLevelAfterDelay();
                                })));
 }
@@ -417,7 +421,7 @@ void Map::levelFailed() {
     if (Host::get().isLoggedIn()) Host::get().checkRequest();
     map->createNoLifesWindow();
     map->m_topBar->hideTimer(false);
-    ObjCCalls::showFlurry();
+    showFlurry();
     map->openWindow(map->m_noLifesWindow->getSprite());
 }
 
@@ -440,26 +444,36 @@ void Map::closeEndWindowAndStartPath() {
     if (m_rollMenu && !m_rollMenu->isAnimated()) m_rollMenu->forceStartAnimation();
 }
 
+bool Map::showDuePrompt() {
+    const int unlocked = getUnlockedLevelsCount();
+    if (SocialBar::isConnectPromptDue(unlocked)) {
+        showFbConnectWindow(nullptr);
+        return true;
+    }
+    if (isRatePromptDue(unlocked)) {
+        createRateWindow();
+        return true;
+    }
+    return false;
+}
+
 void Map::nextButtonPressed(engine::Ref* sender) {
     if (!sender) LevelEditor::playTapSound();
     const int next = m_currentLevel + 1;  // index of the next level
-    const bool connectPrompt = SocialBar::isConnectPromptDue(getUnlockedLevelsCount());
-    if (next + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
+    const int unlocked = getUnlockedLevelsCount();
+    if (next + 1 == unlocked && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
         stopLevelCompleteActions();
-        if (connectPrompt)
-            showFbConnectWindow(nullptr);
-        else
-            m_nextLevelPending = true;
+        if (!showDuePrompt()) m_nextLevelPending = true;
         closeEndWindowAndStartPath();
         return;
     }
-    if (connectPrompt) {
+    if (SocialBar::isConnectPromptDue(unlocked) || isRatePromptDue(unlocked)) {
         stopLevelCompleteActions();
-        showFbConnectWindow(nullptr);
+        showDuePrompt();
         closeEndWindowAndStartPath();
         return;
     }
-    if (next >= getUnlockedLevelsCount() || next > kLastLevel || m_levelLoading) {
+    if (next >= unlocked || next > kLastLevel || m_levelLoading) {
         closeEndWindowAndStartPath();
         return;
     }
@@ -474,8 +488,7 @@ void Map::replayButtonPressed(engine::Ref*) {
     if (m_currentLevel + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     LevelEditor::playTapSound();
     stopLevelCompleteActions();
-    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) {
-        showFbConnectWindow(nullptr);
+    if (showDuePrompt()) {
         closeEndWindowAndStartPath();
         return;
     }
@@ -545,7 +558,7 @@ void Map::closeButtonPressedWithoutMusic(engine::Ref* window) {
     if (!known) return;
     m_windows.close(known);
     known->afterClosedByPlayer();
-    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) showFbConnectWindow(nullptr);
+    showDuePrompt();
 }
 
 void Map::closeButtonPressed(engine::Ref* window) {
@@ -580,9 +593,6 @@ bool Map::backPressed() {
         if (window->isOpen()) closeButtonPressed(window->getSprite());
     return true;
 }
-
-void Map::addCoinPressed(engine::Ref*) { engine::log("Map: the free-boost window is not available yet"); }
-void Map::watchFreeBoostVideo(engine::Ref*) { engine::log("Map: the rewarded-video boost is not available yet"); }
 
 // --- Lives and coins --------------------------------------------------------------------------------------
 
@@ -663,10 +673,4 @@ int Map::getTotalScore() { return m_sharedInstance ? m_sharedInstance->m_levelEn
 bool Map::mapIsVisible() {
     if (!m_sharedScene || !m_sharedInstance) return false;
     return engine::Director::getInstance().getRunningScene() == m_sharedScene && !m_sharedInstance->m_levelLoading;
-}
-
-void Map::completeRewardedVideoBoost(bool watched) {
-    if (!m_sharedInstance) return;
-    // The boost's reward is given by the free-boost window, which is not on the map yet.
-    engine::log("Map: rewarded video %s; no boost window to reward", watched ? "watched" : "failed");
 }

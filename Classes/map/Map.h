@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,13 @@ class LayerColor;
 class Scene;
 class Texture2D;
 }  // namespace engine
+class BoostWindow;
 class EndLevelWindow;
 class InfoWindow;
 class MapWindow;
 class NoLifesWindow;
 class PowerupRow;
+class RateWindow;
 class SettingsWindow;
 class ShopWindow;
 class SideMenu;
@@ -117,9 +120,33 @@ public:
     void musicPressed(engine::Ref* sender);
     void soundPressed(engine::Ref* sender);
     void notificationChanged(engine::Ref* sender);
-    // The boost comes with its own windows; until then it says so.
+    // --- The rate window (MapRate.cpp) ------------------------------------------------------------
+    /// Offered once in the game's life, at exactly this many unlocked levels.
+    static constexpr int kRatePromptLevels = 41;
+    /// True when the rate window is due: exactly kRatePromptLevels unlocked and never shown.
+    static bool isRatePromptDue(int unlockedLevels);
+    /// Shows the rate window (closes it when open); from now on it is never offered again.
+    void createRateWindow();
+    /// A star (the sender): it becomes the rating, or clears it when it already was.
+    void rateStarPressed(engine::Ref* star);
+    /// Next: the thanks and the store button for 4 or 5 stars, else the request for improvements.
+    void rateNextButtonPressed(engine::Ref* window);
+    /// The store page through the host; the window closes.
+    void rateGoToAppStore(engine::Ref* window);
+    /// A mail to support through the host; the window closes a moment later.
+    void sendRateImprovements(engine::Ref* window);
+    // --- The rewarded-video boost (MapBoost.cpp) --------------------------------------------------
+    /// Builds the free-boost window, only while the host has a video.
+    void createCoinWindow();
+    /// The coins button: toggles the free-boost window (the tap sound either way).
     void addCoinPressed(engine::Ref* sender);
+    /// A watch button (on any window of either scene): the offer goes and the host is asked for
+    /// the video.
     void watchFreeBoostVideo(engine::Ref* sender);
+    /// The reward icon: the reward fades away, or the free-boost window closes.
+    void hideBoostGetWindow(engine::Ref* sender);
+    /// A chance for an interstitial (level starts and the no-lives window).
+    static void showFlurry();
 
     // --- Lives and coins ---------------------------------------------------------------------------
     void addCoins(int amount, bool animated);
@@ -217,6 +244,8 @@ public:
     ShopWindow* getShopWindow() const { return m_shopWindow.get(); }
     InfoWindow* getInfoWindow() const { return m_infoWindow.get(); }
     SettingsWindow* getSettingsWindow() const { return m_settingsWindow.get(); }
+    BoostWindow* getBoostWindow() const { return m_boostWindow.get(); }
+    RateWindow* getRateWindow() const { return m_rateWindow.get(); }
     SideMenu* getSideMenu() const { return m_sideMenu.get(); }
     PowerupRow* getPowerupRow() const { return m_powerupRow; }
     engine::LayerColor* getDimLayer() const { return m_dimLayer; }
@@ -261,6 +290,16 @@ private:
     void buildSideMenu();
     void createSettingsWindow();
     void removeSettingsWindow();
+    void removeBoostWindow();
+    /// The first window of `windows` that is fully shown, or null.
+    static engine::Node* firstShown(std::initializer_list<engine::Node*> windows);
+    /// The level's shop and free-boost windows while the level screen runs, else null.
+    static engine::Node* levelShopSprite();
+    static engine::Node* levelBoostSprite();
+    void removeRateWindow();
+    /// The prompt a closed window or the next/replay buttons bring up, if one is due; true when
+    /// one was shown.
+    bool showDuePrompt();
 
     // RollMenu::Owner
     int unlockedLevels() const override { return getUnlockedLevelsCount(); }
@@ -294,6 +333,8 @@ private:
     WindowPtr<ShopWindow> m_shopWindow;
     WindowPtr<InfoWindow> m_infoWindow;
     WindowPtr<SettingsWindow> m_settingsWindow;
+    WindowPtr<BoostWindow> m_boostWindow;
+    WindowPtr<RateWindow> m_rateWindow;
     std::unique_ptr<SideMenu> m_sideMenu;
     PowerupRow* m_powerupRow = nullptr;
 

@@ -54,11 +54,8 @@ SettingsWindow::~SettingsWindow() = default;
 void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& handlers) {
     m_target = target;
     m_closePressed = handlers.close;
-    TouchableSprite* window = buildSpriteUnderTopBar("level_complit_window.png");
-    const Size size = window->getContentSize();
-    const float w = size.width;
-    const float h = size.height;
-    window->setPosition(General::centerPoint.x - 1, General::windowSize.height - h / 2 - 169);
+    TouchableSprite* window = buildLowerSprite("level_complit_window.png");
+    const float w = window->getContentSize().width;
 
     m_logoutButton = TouchableSprite::createWithFrame("window_unlock_invite_butt_off.png", 0, 0, 0, true, true, 0, true);
     m_logoutButton->setLitFileTexture("window_unlock_invite_butt_on.png");
@@ -79,8 +76,10 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
     m_logoutButton->addChild(icon, 1);
     window->addChild(m_logoutButton);
 
+    // Each caption stands level with its switch, whatever the window picture's height.
+    const Point markAt(w / 2 - 116, 150);
     const char* captions[] = {"NOTIFICATION", "SOUND_FX", "MUSIC"};
-    const float captionY[] = {h / 2 - 83, h / 2 - 2, h / 2 + 80};
+    const float captionY[] = {markAt.y, markAt.y + 81, markAt.y + 163};
     for (int i = 0; i < 3; ++i) {
         LabelBMFont* caption = LabelBMFont::create(Localization::getString(captions[i]), "font_36pt.fnt",
                                                    LabelBMFont::kAutomaticWidth, TextAlignment::Left);
@@ -90,7 +89,6 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
         window->addChild(caption);
     }
 
-    const Point markAt(w / 2 - 116, 150);
     m_notificationButton = switchButton("pause_button_done.png", markAt, target, handlers.notification);
     m_notificationButton->setLitTexture("pause_button_done.png");
     window->addChild(m_notificationButton);
@@ -109,14 +107,7 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
     showMusic(GameData::isBackgroundMusicPlaying());
     window->addChild(m_musicButton, 2);
 
-    m_closeButton = TouchableSprite::createWithFrame("shop_close_button_off.png", 0, 50, 50, true, true, 0, true);
-    m_closeButton->setLitTexture("shop_close_button_on.png");
-    m_closeButton->setIsButton(true);
-    m_closeButton->setOpacity(0);
-    const Size closeSize = m_closeButton->getContentSize();
-    m_closeButton->setPosition(w - closeSize.width / 2 + 4, h - closeSize.height / 2 + 12);
-    m_closeButton->setEndedAction(this, selector(&SettingsWindow::closePressed), nullptr);
-    window->addChild(m_closeButton);
+    m_closeButton = addCornerCloseButton(this, selector(&SettingsWindow::closePressed));
 
     parent->addChild(window, z);
 }
@@ -132,11 +123,4 @@ bool SettingsWindow::toggleNotificationMark() {
 
 void SettingsWindow::closePressed(Ref*) {
     if (m_target && m_closePressed) (m_target->*m_closePressed)(getSprite());
-}
-
-void SettingsWindow::removeFromParent() {
-    if (TouchableSprite* window = getSprite()) {
-        window->stopAllActions();
-        window->removeFromParent();
-    }
 }
