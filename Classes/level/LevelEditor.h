@@ -266,6 +266,9 @@ private:
     void buildScreen();
     /// The screen refreshed for a new level.
     void updateGraphicBeforeEnter();
+    /// The play from the start state; with `restoreBlocks` the blocks are put back first (a replay),
+    /// without it they must stand where they start already (a level just built).
+    void startPlay(bool restoreBlocks);
     /// Short-lived nodes and windows go as the level leaves the stage.
     void cleanAfterExit();
 

@@ -1,7 +1,6 @@
 // Opening a level: the blocks of its file, built in a fresh world and put into their start state.
 
 #include <cmath>
-#include <cstdio>
 
 #include <pugixml.hpp>
 
@@ -61,7 +60,8 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
         sprite->setMaterial(block.attribute("material").as_int(), false);
         sprite->saveBodyCoordinats();
     }
-    replayLevel();
+    // The blocks were just built where they start: the play starts without putting them back.
+    startPlay(false);
     updateGraphicBeforeEnter();
     if (m_play.allBlocks.empty()) engine::log(engine::LogLevel::Warning, "Level %d has no block that can be built", levelNumber);
     return !m_play.allBlocks.empty();
@@ -80,9 +80,7 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
         }
     }
 
-    char frameName[32];
-    std::snprintf(frameName, sizeof frameName, "blue_%s.png", blockTypeFileNames[type]);
-    PhysicSprite* sprite = PhysicSprite::createWithFrameName(frameName);
+    PhysicSprite* sprite = PhysicSprite::createBlock(type);
     b2Body* body = m_world.createBlockBody(sprite, type, engine::Point(x, screenY));
 
     sprite->setOpacity(255);
@@ -91,7 +89,6 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
     addChild(sprite, 0);
     m_play.allBlocks.pushBack(sprite);
     sprite->setPhysicBody(body);
-    sprite->setMaterial(kBlue, false);
     return sprite;
 }
 

@@ -81,12 +81,11 @@ void LevelWorld::release(const engine::Vector<PhysicSprite*>& allBlocks) {
 }
 
 void LevelWorld::clear(engine::Vector<PhysicSprite*>& allBlocks) {
+    // The bodies go with the world below, all at once: destroying them one by one first would
+    // only take each out of a broad phase about to be thrown away (no listener hears of either).
     for (std::size_t i = allBlocks.size(); i-- > 0;) {
         PhysicSprite* block = allBlocks.at(i);
-        if (b2Body* body = block->getPhysicBody()) {
-            m_world->DestroyBody(body);
-            block->setPhysicBody(nullptr);
-        }
+        block->setPhysicBody(nullptr);
         block->removeFromParentAndCleanup(true);
     }
     allBlocks.clear();
