@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -313,6 +314,7 @@ private:
     static LevelEditor* m_sharedInstance;
 
     int m_levelNumber = 1;
+    std::uint64_t m_blockAtlasGeneration = ~std::uint64_t(0);  // the frame cache's, when the block atlas was loaded
     LevelResult* m_result = nullptr;
     LevelPlayState m_play;
     float m_startDelay = 0.0f;

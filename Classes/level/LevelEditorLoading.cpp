@@ -1,6 +1,7 @@
 // Opening a level: the blocks of its file, built in a fresh world and put into their start state.
 
 #include <cmath>
+#include <cstring>
 
 #include <pugixml.hpp>
 
@@ -19,12 +20,41 @@ constexpr int kMaxBlocksPerLevel = 400;
 // Blocks placed absurdly far away would only fall forever; such a level is refused.
 constexpr float kMaxCoordinate = 10000.0f;
 
+/// A block's attributes, found in one pass over them; the first of each name counts, as
+/// pugi::xml_node::attribute would find it, and a missing one is an empty attribute (reads 0).
+struct BlockAttributes {
+    pugi::xml_attribute type, x, y, angle, material;
+
+    explicit BlockAttributes(pugi::xml_node block) {
+        for (pugi::xml_attribute a = block.first_attribute(); a; a = a.next_attribute()) {
+            pugi::xml_attribute* slot = slotFor(a.name());
+            if (slot && !*slot) *slot = a;
+        }
+    }
+
+private:
+    pugi::xml_attribute* slotFor(const char* name) {
+        switch (name[0]) {
+            case 't': return std::strcmp(name, "type") == 0 ? &type : nullptr;
+            case 'x': return name[1] == '\0' ? &x : nullptr;
+            case 'y': return name[1] == '\0' ? &y : nullptr;
+            case 'a': return std::strcmp(name, "angle") == 0 ? &angle : nullptr;
+            case 'm': return std::strcmp(name, "material") == 0 ? &material : nullptr;
+            default: return nullptr;
+        }
+    }
+};
+
 }  // namespace
 
 bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
     m_levelNumber = levelNumber;
     m_result = result;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
+    // The block atlas came with the screen; it is looked for again only when the frame cache has
+    // changed since it was last there (a cache that let it go, or could not load it).
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    if (frames.getGeneration() != m_blockAtlasGeneration && frames.addSpriteFramesWithFile("kv4_blocks.plist"))
+        m_blockAtlasGeneration = frames.getGeneration();
     clearPrevLevel();
     m_lessons->clearState();
 
@@ -37,9 +67,10 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
         root = pugi::xml_node();
     }
     for (pugi::xml_node block = root.first_child(); block; block = block.next_sibling()) {
-        const int type = block.attribute("type").as_int();
-        const float x = float(block.attribute("x").as_int());
-        const float y = float(block.attribute("y").as_int());
+        const BlockAttributes attributes(block);
+        const int type = attributes.type.as_int();
+        const float x = float(attributes.x.as_int());
+        const float y = float(attributes.y.as_int());
         if (type < 0 || type > kCircle) {
             engine::log("Level block skipped: unknown type %d", type);
             continue;
@@ -50,14 +81,14 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
         }
         PhysicSprite* sprite = createGlassBody(type, x + recentre, y);
         if (!sprite) continue;
-        float angle = block.attribute("angle").as_float();
+        float angle = attributes.angle.as_float();
         if (!std::isfinite(angle)) {
             // A body turned by NaN or infinity poisons every body it touches.
-            engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", block.attribute("angle").value());
+            engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", attributes.angle.value());
             angle = 0.0f;
         }
         sprite->setBodyRotation(angle);
-        sprite->setMaterial(block.attribute("material").as_int(), false);
+        sprite->setMaterial(attributes.material.as_int(), false);
         sprite->saveBodyCoordinats();
     }
     // The blocks were just built where they start: the play starts without putting them back.

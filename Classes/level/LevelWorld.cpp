@@ -235,7 +235,7 @@ b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine
         body->SetAngularDamping(0.0f);
         body->SetLinearDamping(0.0f);
     }
-    body->ResetMassData();
+    // No ResetMassData: each fixture with a density has updated the mass already.
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
     return body;
 }
