@@ -116,9 +116,9 @@ public:
     void forgetResult(const LevelResult* result) {
         if (m_result == result) m_result = nullptr;
     }
-    /// One blue block of `type` at level-file position (x, y) (x already re-centred); null when the
-    /// type is unknown or its outline cannot be built.
-    PhysicSprite* createGlassBody(int type, float x, float y);
+    /// One blue block of `type` at level-file position (x, y) (x already re-centred), turned
+    /// `degrees` clockwise; null when the type is unknown or its outline cannot be built.
+    PhysicSprite* createGlassBody(int type, float x, float y, float degrees = 0.0f);
     void clearPrevLevel();
     /// The block outlines are read once from the shape file; this makes the next block read it
     /// again (for tools and tests that change the file during a run).

@@ -79,15 +79,13 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
             engine::log("Level block skipped: position (%g, %g) is off any screen", x, y);
             continue;
         }
-        PhysicSprite* sprite = createGlassBody(type, x + recentre, y);
+        const float angle = attributes.angle.as_float();
+        // A body turned by NaN or infinity poisons every body it touches.
+        const bool angleUsable = std::isfinite(angle);
+        PhysicSprite* sprite = createGlassBody(type, x + recentre, y, angleUsable ? angle : 0.0f);
         if (!sprite) continue;
-        float angle = attributes.angle.as_float();
-        if (!std::isfinite(angle)) {
-            // A body turned by NaN or infinity poisons every body it touches.
+        if (!angleUsable)
             engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", attributes.angle.value());
-            angle = 0.0f;
-        }
-        sprite->setBodyRotation(angle);
         sprite->setMaterial(attributes.material.as_int(), false);
         sprite->saveBodyCoordinats();
     }
@@ -98,7 +96,7 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     return !m_play.allBlocks.empty();
 }
 
-PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
+PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y, float degrees) {
     if (type < 0 || type > kCircle) return nullptr;
     const float screenY = y - kLevelYOffset;
     if (type != kCircle) {
@@ -112,7 +110,12 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
     }
 
     PhysicSprite* sprite = PhysicSprite::createBlock(type);
-    b2Body* body = m_world.createBlockBody(sprite, type, engine::Point(x, screenY));
+    // An upright block's body is made as it stands (at −0 radians, as turning it by 0° would
+    // leave it). A turned block's body is made upright and then turned, as it always was: the
+    // turn moves it in the broad phase, and the order of contacts, and so the play, follow from
+    // where it sits there.
+    const bool upright = degrees == 0.0f;
+    b2Body* body = m_world.createBlockBody(sprite, type, engine::Point(x, screenY), upright ? -degrees : 0.0f);
 
     sprite->setOpacity(255);
     sprite->setPosition(x, screenY);
@@ -120,6 +123,11 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
     addChild(sprite, 0);
     m_play.allBlocks.pushBack(sprite);
     sprite->setPhysicBody(body);
+    if (upright) {
+        sprite->setRotation(degrees);
+    } else {
+        sprite->setBodyRotation(degrees);
+    }
     return sprite;
 }
 

@@ -203,12 +203,13 @@ void LevelWorld::rebuild(const engine::Vector<PhysicSprite*>& allBlocks) {
     }
 }
 
-b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position) {
+b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position, float radians) {
     const BlockOutlines::Outline* outline = type == LevelEditor::kCircle ? nullptr : m_outlines.forType(type);
     if (type != LevelEditor::kCircle && (!outline || outline->polygons.empty())) return nullptr;
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(position.x / LevelEditor::kPointsPerMetre, position.y / LevelEditor::kPointsPerMetre);
+    def.angle = radians;
     b2Body* body = m_world->CreateBody(&def);
     if (type == LevelEditor::kCircle) {
         b2CircleShape circle;
