@@ -25,6 +25,8 @@ engine::Action* after(float seconds, std::function<void()> then) {
 void LevelDecorations::build(engine::Node& layer, const LevelPlayState& play, engine::Sprite* coinsSweep,
                              engine::Sprite* livesSweep) {
     m_layer = &layer;
+    m_sparkLoop = engine::Node::create();
+    layer.addChild(m_sparkLoop);
     m_play = &play;
     m_coinsSweep = coinsSweep;
     m_livesSweep = livesSweep;
@@ -34,7 +36,8 @@ void LevelDecorations::build(engine::Node& layer, const LevelPlayState& play, en
 }
 
 void LevelDecorations::start() {
-    m_layer->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+    m_sparkLoop->stopAllActions();
+    m_sparkLoop->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
     if (m_livesSweep) {
         m_livesSweep->stopAllActions();
         m_livesSweep->setDisplayFrameWithName("lives_sweep_000.png");
@@ -84,7 +87,17 @@ void LevelDecorations::showRandomSpark() {
             break;
         }
     }
-    m_layer->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+    m_sparkLoop->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+}
+
+void LevelDecorations::forEachPausedNode(const std::function<void(engine::Node*)>& visit) const {
+    visit(m_sparkLoop);
+    if (m_coinsSweep) visit(m_coinsSweep);
+    if (m_livesSweep) visit(m_livesSweep);
+    for (PhysicSprite* block : m_play->allBlocks) {
+        for (engine::Node* child : block->getChildren())
+            if (child->getTag() == LevelEditor::kTagCoin) visit(child);
+    }
 }
 
 void LevelDecorations::showSparkAt(engine::Node* parent, const Point& place, int z, int tag, float delay) {

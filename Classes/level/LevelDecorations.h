@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/Geometry.h"
 #include "level/LevelAnimations.h"
 
@@ -14,12 +16,17 @@ struct LevelPlayState;
 /// show.
 class LevelDecorations {
 public:
-    /// `layer` carries the block sparkles' loop; the two sweeps are the fields' glint sprites.
+    /// The sparkles' loop runs on a node of its own on `layer`, so that it can stand still with
+    /// the paused level; the two sweeps are the fields' glint sprites.
     void build(engine::Node& layer, const LevelPlayState& play, engine::Sprite* coinsSweep, engine::Sprite* livesSweep);
     /// Arms the three loops, each 3 to 6 s from now (the refresh before a level).
     void start();
     /// The glints stop (leaving the stage).
     void stop();
+    /// What stands still while the level is paused: the three loops and the sparkles showing on
+    /// blocks. A paused level is still, glints and sparkles included; they go on where they were
+    /// when it resumes.
+    void forEachPausedNode(const std::function<void(engine::Node*)>& visit) const;
     void showCoinSweep();
     void showLifeSweep();
     /// A sparkle on a random point inside a random block in play, then the loop goes on.
@@ -34,6 +41,7 @@ private:
     void runSweep(engine::Sprite* sweep, const HeldAnimation& frames, void (LevelDecorations::*again)());
 
     engine::Node* m_layer = nullptr;
+    engine::Node* m_sparkLoop = nullptr;  // carries the wait between two sparkles
     const LevelPlayState* m_play = nullptr;
     engine::Sprite* m_coinsSweep = nullptr;
     engine::Sprite* m_livesSweep = nullptr;

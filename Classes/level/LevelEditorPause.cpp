@@ -45,6 +45,7 @@ void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& vi
     }
     m_flask.forEachPausedNode(visit);
     for (PhysicSprite* block : m_play.allBlocks) visit(block);
+    m_decorations.forEachPausedNode(visit);
 }
 
 void LevelEditor::haltPlay() {

@@ -43,10 +43,3 @@ void InfoWindow::build(Node* parent, int z) {
 void InfoWindow::closePressed(Ref*) {
     if (m_target && m_closePressed) (m_target->*m_closePressed)(getSprite());
 }
-
-void InfoWindow::removeFromParent() {
-    if (TouchableSprite* window = getSprite()) {
-        window->stopAllActions();
-        window->removeFromParent();
-    }
-}

@@ -18,7 +18,6 @@ public:
 
     const char* getName() const override { return "info"; }
     TouchableSprite* getCloseButton() const { return m_closeButton; }
-    void removeFromParent();
 
 private:
     InfoWindow() = default;

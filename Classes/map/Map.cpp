@@ -25,6 +25,7 @@
 #include "map/NoLifesWindow.h"
 #include "map/InfoWindow.h"
 #include "map/PowerupRow.h"
+#include "map/RateWindow.h"
 #include "map/SettingsWindow.h"
 #include "map/ShopWindow.h"
 #include "map/SideMenu.h"
@@ -218,6 +219,7 @@ void Map::cleanAfterExit() {
     }
     removeShopWindows();
     removeSettingsWindow();
+    removeRateWindow();
     m_dimLayer->stopAllActions();
     m_dimLayer->setOpacity(0);
     FacebookController::placeMyMarker(false, 0);
@@ -440,26 +442,36 @@ void Map::closeEndWindowAndStartPath() {
     if (m_rollMenu && !m_rollMenu->isAnimated()) m_rollMenu->forceStartAnimation();
 }
 
+bool Map::showDuePrompt() {
+    const int unlocked = getUnlockedLevelsCount();
+    if (SocialBar::isConnectPromptDue(unlocked)) {
+        showFbConnectWindow(nullptr);
+        return true;
+    }
+    if (isRatePromptDue(unlocked)) {
+        createRateWindow();
+        return true;
+    }
+    return false;
+}
+
 void Map::nextButtonPressed(engine::Ref* sender) {
     if (!sender) LevelEditor::playTapSound();
     const int next = m_currentLevel + 1;  // index of the next level
-    const bool connectPrompt = SocialBar::isConnectPromptDue(getUnlockedLevelsCount());
-    if (next + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
+    const int unlocked = getUnlockedLevelsCount();
+    if (next + 1 == unlocked && m_rollMenu && m_rollMenu->isBlueBallAnimated()) {
         stopLevelCompleteActions();
-        if (connectPrompt)
-            showFbConnectWindow(nullptr);
-        else
-            m_nextLevelPending = true;
+        if (!showDuePrompt()) m_nextLevelPending = true;
         closeEndWindowAndStartPath();
         return;
     }
-    if (connectPrompt) {
+    if (SocialBar::isConnectPromptDue(unlocked) || isRatePromptDue(unlocked)) {
         stopLevelCompleteActions();
-        showFbConnectWindow(nullptr);
+        showDuePrompt();
         closeEndWindowAndStartPath();
         return;
     }
-    if (next >= getUnlockedLevelsCount() || next > kLastLevel || m_levelLoading) {
+    if (next >= unlocked || next > kLastLevel || m_levelLoading) {
         closeEndWindowAndStartPath();
         return;
     }
@@ -474,8 +486,7 @@ void Map::replayButtonPressed(engine::Ref*) {
     if (m_currentLevel + 1 == getUnlockedLevelsCount() && m_rollMenu && m_rollMenu->isBlueBallAnimated()) return;
     LevelEditor::playTapSound();
     stopLevelCompleteActions();
-    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) {
-        showFbConnectWindow(nullptr);
+    if (showDuePrompt()) {
         closeEndWindowAndStartPath();
         return;
     }
@@ -545,7 +556,7 @@ void Map::closeButtonPressedWithoutMusic(engine::Ref* window) {
     if (!known) return;
     m_windows.close(known);
     known->afterClosedByPlayer();
-    if (SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) showFbConnectWindow(nullptr);
+    showDuePrompt();
 }
 
 void Map::closeButtonPressed(engine::Ref* window) {

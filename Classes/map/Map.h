@@ -24,6 +24,7 @@ class InfoWindow;
 class MapWindow;
 class NoLifesWindow;
 class PowerupRow;
+class RateWindow;
 class SettingsWindow;
 class ShopWindow;
 class SideMenu;
@@ -117,6 +118,21 @@ public:
     void musicPressed(engine::Ref* sender);
     void soundPressed(engine::Ref* sender);
     void notificationChanged(engine::Ref* sender);
+    // --- The rate window (MapRate.cpp) ------------------------------------------------------------
+    /// Offered once in the game's life, at exactly this many unlocked levels.
+    static constexpr int kRatePromptLevels = 41;
+    /// True when the rate window is due: exactly kRatePromptLevels unlocked and never shown.
+    static bool isRatePromptDue(int unlockedLevels);
+    /// Shows the rate window (closes it when open); from now on it is never offered again.
+    void createRateWindow();
+    /// A star (the sender): it becomes the rating, or clears it when it already was.
+    void rateStarPressed(engine::Ref* star);
+    /// Next: the thanks and the store button for 4 or 5 stars, else the request for improvements.
+    void rateNextButtonPressed(engine::Ref* window);
+    /// The store page through the host; the window closes.
+    void rateGoToAppStore(engine::Ref* window);
+    /// A mail to support through the host; the window closes a moment later.
+    void sendRateImprovements(engine::Ref* window);
     // The boost comes with its own windows; until then it says so.
     void addCoinPressed(engine::Ref* sender);
     void watchFreeBoostVideo(engine::Ref* sender);
@@ -217,6 +233,7 @@ public:
     ShopWindow* getShopWindow() const { return m_shopWindow.get(); }
     InfoWindow* getInfoWindow() const { return m_infoWindow.get(); }
     SettingsWindow* getSettingsWindow() const { return m_settingsWindow.get(); }
+    RateWindow* getRateWindow() const { return m_rateWindow.get(); }
     SideMenu* getSideMenu() const { return m_sideMenu.get(); }
     PowerupRow* getPowerupRow() const { return m_powerupRow; }
     engine::LayerColor* getDimLayer() const { return m_dimLayer; }
@@ -261,6 +278,10 @@ private:
     void buildSideMenu();
     void createSettingsWindow();
     void removeSettingsWindow();
+    void removeRateWindow();
+    /// The prompt a closed window or the next/replay buttons bring up, if one is due; true when
+    /// one was shown.
+    bool showDuePrompt();
 
     // RollMenu::Owner
     int unlockedLevels() const override { return getUnlockedLevelsCount(); }
@@ -294,6 +315,7 @@ private:
     WindowPtr<ShopWindow> m_shopWindow;
     WindowPtr<InfoWindow> m_infoWindow;
     WindowPtr<SettingsWindow> m_settingsWindow;
+    WindowPtr<RateWindow> m_rateWindow;
     std::unique_ptr<SideMenu> m_sideMenu;
     PowerupRow* m_powerupRow = nullptr;
 

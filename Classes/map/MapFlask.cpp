@@ -66,7 +66,8 @@ void MapFlask::rebuildStream(float fill) {
 void MapFlask::setStreamLifeFor(float fill, bool withVariance) {
     if (!m_stream) return;
     const float life = std::sqrt(std::max(0.0f, fill * m_gauge->getContentSize().width - 10) / kHalfGravity);
-    if (withVariance) {
+    // An empty gauge has no stream: no particle may live, whatever spread its description gives.
+    if (withVariance || life == 0) {
         m_stream->setLife(life - life / 10);
         m_stream->setLifeVar(life / 10);
     } else {

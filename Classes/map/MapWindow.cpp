@@ -28,6 +28,31 @@ TouchableSprite* MapWindow::buildSpriteUnderTopBar(const char* file) {
     return window;
 }
 
+TouchableSprite* MapWindow::buildLowerSprite(const char* file) {
+    TouchableSprite* window = buildSpriteUnderTopBar(file);
+    window->setPosition(General::centerPoint.x - 1, General::windowSize.height - window->getContentSize().height / 2 - 169);
+    return window;
+}
+
+TouchableSprite* MapWindow::addCornerCloseButton(engine::Ref* target, engine::CallObjectSelector handler) {
+    TouchableSprite* button = TouchableSprite::createWithFrame("shop_close_button_off.png", 0, 50, 50, true, true, 0, true);
+    button->setLitTexture("shop_close_button_on.png");
+    button->setIsButton(true);
+    button->setOpacity(0);
+    const engine::Size size = button->getContentSize();
+    const engine::Size window = m_sprite->getContentSize();
+    button->setPosition(window.width - size.width / 2 + 4, window.height - size.height / 2 + 12);
+    button->setEndedAction(target, handler, nullptr);
+    m_sprite->addChild(button);
+    return button;
+}
+
+void MapWindow::removeFromParent() {
+    if (!m_sprite) return;
+    m_sprite->stopAllActions();
+    m_sprite->removeFromParent();
+}
+
 TouchableSprite* MapWindow::addCloseButton(const engine::Point& at, engine::Ref* target, engine::CallObjectSelector handler,
                                            int priority) {
     TouchableSprite* button = TouchableSprite::createWithFrame("close_button_off.png", 0, -30, -30, true, true, priority, true);

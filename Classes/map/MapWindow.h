@@ -33,6 +33,8 @@ public:
     virtual void onClosing() {}
     /// What closing by its close button (or by another window taking the screen) brings along.
     virtual void afterClosedByPlayer() {}
+    /// Takes the window off its scene (the scene is leaving the stage); its actions stop.
+    void removeFromParent();
 
 protected:
     MapWindow() = default;
@@ -41,6 +43,10 @@ protected:
     /// The big window of the image `file` under the top bar (swallowing, priority 1), transparent
     /// and hidden until opened; it becomes this window's sprite.
     TouchableSprite* buildSpriteUnderTopBar(const char* file);
+    /// The same window standing lower on the screen, where the side menu's windows open.
+    TouchableSprite* buildLowerSprite(const char* file);
+    /// The shop-style close button in the top right corner, transparent until the window opens.
+    TouchableSprite* addCornerCloseButton(engine::Ref* target, engine::CallObjectSelector handler);
     /// The round close button at `at` (window space) calling `handler` of `target`.
     TouchableSprite* addCloseButton(const engine::Point& at, engine::Ref* target, engine::CallObjectSelector handler,
                                     int priority = 0);

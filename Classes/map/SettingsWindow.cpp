@@ -54,11 +54,10 @@ SettingsWindow::~SettingsWindow() = default;
 void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& handlers) {
     m_target = target;
     m_closePressed = handlers.close;
-    TouchableSprite* window = buildSpriteUnderTopBar("level_complit_window.png");
+    TouchableSprite* window = buildLowerSprite("level_complit_window.png");
     const Size size = window->getContentSize();
     const float w = size.width;
     const float h = size.height;
-    window->setPosition(General::centerPoint.x - 1, General::windowSize.height - h / 2 - 169);
 
     m_logoutButton = TouchableSprite::createWithFrame("window_unlock_invite_butt_off.png", 0, 0, 0, true, true, 0, true);
     m_logoutButton->setLitFileTexture("window_unlock_invite_butt_on.png");
@@ -109,14 +108,7 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
     showMusic(GameData::isBackgroundMusicPlaying());
     window->addChild(m_musicButton, 2);
 
-    m_closeButton = TouchableSprite::createWithFrame("shop_close_button_off.png", 0, 50, 50, true, true, 0, true);
-    m_closeButton->setLitTexture("shop_close_button_on.png");
-    m_closeButton->setIsButton(true);
-    m_closeButton->setOpacity(0);
-    const Size closeSize = m_closeButton->getContentSize();
-    m_closeButton->setPosition(w - closeSize.width / 2 + 4, h - closeSize.height / 2 + 12);
-    m_closeButton->setEndedAction(this, selector(&SettingsWindow::closePressed), nullptr);
-    window->addChild(m_closeButton);
+    m_closeButton = addCornerCloseButton(this, selector(&SettingsWindow::closePressed));
 
     parent->addChild(window, z);
 }
@@ -132,11 +124,4 @@ bool SettingsWindow::toggleNotificationMark() {
 
 void SettingsWindow::closePressed(Ref*) {
     if (m_target && m_closePressed) (m_target->*m_closePressed)(getSprite());
-}
-
-void SettingsWindow::removeFromParent() {
-    if (TouchableSprite* window = getSprite()) {
-        window->stopAllActions();
-        window->removeFromParent();
-    }
 }

@@ -39,7 +39,6 @@ public:
     TouchableSprite* getSoundButton() const { return m_soundButton; }
     TouchableSprite* getMusicButton() const { return m_musicButton; }
     TouchableSprite* getCloseButton() const { return m_closeButton; }
-    void removeFromParent();
 
 private:
     SettingsWindow() = default;

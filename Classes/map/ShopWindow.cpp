@@ -124,10 +124,3 @@ void ShopWindow::showMessage(const char* text) {
 void ShopWindow::closePressed(Ref*) {
     if (m_handlers.target && m_handlers.closePressed) (m_handlers.target->*m_handlers.closePressed)(getSprite());
 }
-
-void ShopWindow::removeFromParent() {
-    if (TouchableSprite* window = getSprite()) {
-        window->stopAllActions();
-        window->removeFromParent();
-    }
-}

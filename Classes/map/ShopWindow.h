@@ -69,7 +69,6 @@ public:
     static engine::Point lifesStart(int row);
     static engine::Point powerupStart(int kind);
     /// Takes the window off its parent.
-    void removeFromParent();
 
 private:
     ShopWindow() = default;

@@ -114,10 +114,10 @@ void Map::logoutFacebookPressed(engine::Ref*) {
 void Map::showFbConnectWindow(engine::Ref*) { getSocialBar().showFbConnectWindow(); }
 
 bool Map::showPromptFromPath() {
-    if (!SocialBar::isConnectPromptDue(getUnlockedLevelsCount())) return false;
+    const int unlocked = getUnlockedLevelsCount();
+    if (!SocialBar::isConnectPromptDue(unlocked) && !isRatePromptDue(unlocked)) return false;
     closeIfVisible();
-    showFbConnectWindow(nullptr);
-    return true;
+    return showDuePrompt();
 }
 
 void Map::facebookPressed(engine::Ref* sender) {

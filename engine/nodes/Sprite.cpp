@@ -228,6 +228,14 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
 }
 
 void Sprite::addVisualState(VisualHash& hash) const {
+    // A fully transparent sprite draws nothing (see draw): how it turns or which picture it holds
+    // cannot be seen (a spinner that faded out and spins on). Its children can, and they stand
+    // where its transform puts them.
+    if (getDisplayedOpacity() == 0) {
+        hash.add(std::uint8_t{0});
+        if (!getChildren().empty()) Node::addVisualState(hash);
+        return;
+    }
     Node::addVisualState(hash);
     hash.add(m_texture);
     hash.add(m_blendFunc);

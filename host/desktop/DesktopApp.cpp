@@ -81,6 +81,22 @@ std::string programFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
+// --start-with on a store --fresh has just emptied: one commit, so a kill leaves all or nothing.
+void writeStartState(const StartState& start) {
+    ObjCCalls::Transaction seeding;
+    if (start.levels > 0) {
+        ObjCCalls::setLevelsCount(start.levels);
+        for (int i = 0; i + 1 < start.levels; ++i) ObjCCalls::setStarsForLevel(3, i);
+        ObjCCalls::setLastLevel(start.levels - 1);
+    }
+    if (start.coins >= 0) ObjCCalls::setCoinsCount(start.coins);
+    if (start.lifes >= 0) ObjCCalls::setLifesCount(start.lifes);
+    if (start.lessonsDone)
+        for (int lesson = 0; lesson <= 4; ++lesson) ObjCCalls::setTutorialCompleted(lesson, true);
+    log("Host: the fresh store starts with %d levels, %d coins, %d lives%s", ObjCCalls::getLevelsCount(),
+        ObjCCalls::getCoinsCount(), ObjCCalls::getLifesCount(), start.lessonsDone ? ", every lesson finished" : "");
+}
+
 bool writeText(const std::string& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -150,6 +166,8 @@ bool DesktopApp::start() {
     const std::string lang = m_options.lang.empty() ? DesktopHost::languageFromEnvironment() : m_options.lang;
     m_host = std::make_unique<DesktopHost>(lang);
     m_host->setOnline(!m_options.offline);
+    if (!m_options.storePage.empty()) m_host->setStorePage(m_options.storePage);
+    if (!m_options.supportMail.empty()) m_host->setSupportMail(m_options.supportMail);
     if (!m_options.friendsFile.empty()) {
         FriendsFile friends;
         if (!friends.load(m_options.friendsFile)) return false;
@@ -157,6 +175,7 @@ bool DesktopApp::start() {
     }
     Host::set(m_host.get());
 
+    if (m_options.fresh && m_options.start.isSet()) writeStartState(m_options.start);
     WallClock::setOffset(m_options.clockOffset);
     if (m_options.clockOffset != 0) log("Host: the game's clock runs %lld s ahead", m_options.clockOffset);
     if (m_options.level > 0) {

@@ -58,8 +58,13 @@ std::string DesktopHost::languageFromEnvironment() {
     return "en";
 }
 
-void DesktopHost::rateAppImmediately() { log("Host: rateAppImmediately (no store page on the desktop)"); }
-void DesktopHost::sendMailToSupport() { log("Host: sendMailToSupport (no mail on the desktop)"); }
+void DesktopHost::rateAppImmediately() {
+    log("Host: rateAppImmediately -> store page %s (not opened on the desktop)", m_storePage.c_str());
+}
+
+void DesktopHost::sendMailToSupport() {
+    log("Host: sendMailToSupport -> mail to %s (not opened on the desktop)", m_supportMail.c_str());
+}
 void DesktopHost::fetchAd() { log("Host: fetchAd (no advertising on the desktop)"); }
 void DesktopHost::showProgressDialog() { log("Host: showProgressDialog"); }
 void DesktopHost::hideProgressDialog() { log("Host: hideProgressDialog"); }

@@ -13,7 +13,7 @@
 namespace desktop {
 
 /// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. There is
-/// no advertising, video, leaderboard, notification or mail here: every such request is logged
+/// no advertising, video, leaderboard, notification, store page or mail here: every such request is logged
 /// as "Host: <operation> ..." with the answer given, and the answers are the honest ones (no
 /// video available, no interstitial shown). Shares and invites are logged, not sent. The social
 /// network is a friends file when one is given (setFriends), else there is none and the player
@@ -34,6 +34,14 @@ public:
     void setFriends(FriendsFile friends) { m_friends = std::move(friends); }
     /// Offline: the connection check fails, and so does logging in.
     void setOnline(bool online) { m_online = online; }
+
+    /// What rateAppImmediately and sendMailToSupport name in their log lines (nothing is opened).
+    static constexpr const char* kDefaultStorePage = "market://details?id=com.morvek.kv5";
+    static constexpr const char* kDefaultSupportMail = "support@morvek.com";
+    void setStorePage(std::string address) { m_storePage = std::move(address); }
+    void setSupportMail(std::string address) { m_supportMail = std::move(address); }
+    const std::string& getStorePage() const { return m_storePage; }
+    const std::string& getSupportMail() const { return m_supportMail; }
 
     /// The language whose texts were loaded.
     const std::string& getLanguage() const { return m_lang; }
@@ -78,6 +86,8 @@ private:
     std::vector<std::function<void()>> m_answers;
     std::optional<FriendsFile> m_friends;
     bool m_online = true;
+    std::string m_storePage = kDefaultStorePage;
+    std::string m_supportMail = kDefaultSupportMail;
     bool m_loggedIn = false;
 
     void queueFriendsCards();

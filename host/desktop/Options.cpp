@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 namespace desktop {
@@ -82,6 +83,84 @@ bool parseTaps(const std::string& text, std::vector<ScriptedTap>* out) {
     return true;
 }
 
+// An address the host only logs: printable ASCII without spaces, so a log line stays one line.
+bool isPlainAddress(const std::string& text) {
+    if (text.empty() || text.size() > 512) return false;
+    for (char c : text)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+bool isMailAddress(const std::string& text) {
+    const std::size_t at = text.find('@');
+    return isPlainAddress(text) && at != std::string::npos && at > 0 && at + 1 < text.size() &&
+           text.find('@', at + 1) == std::string::npos;
+}
+
+// "key=value,key=value": levels, coins and lifes take whole numbers, lessons takes "done".
+bool parseStartState(const std::string& text, StartState* out, std::string* why) {
+    StartState state;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        const std::size_t eq = entry.find('=');
+        const std::string key = entry.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : entry.substr(eq + 1);
+        long number = 0;
+        const bool isNumber = parseLong(value, &number);
+        if (key == "levels" && isNumber && number >= 1 && number <= 327) {
+            state.levels = static_cast<int>(number);
+        } else if ((key == "coins" || key == "lifes") && isNumber && number >= 0 && number <= 1000000) {
+            (key == "coins" ? state.coins : state.lifes) = static_cast<int>(number);
+        } else if (key == "lessons" && value == "done") {
+            state.lessonsDone = true;
+        } else {
+            *why = "'" + entry + "' is not levels=1..327, coins=N, lifes=N (0 to 1000000) or lessons=done";
+            return false;
+        }
+    }
+    if (!state.isSet()) {
+        *why = "wants at least one of levels=, coins=, lifes=, lessons=done";
+        return false;
+    }
+    *out = state;
+    return true;
+}
+
+// A script file: one "x,y@t" per line; blank lines and '#' comments are skipped.
+bool readTapsFile(const std::string& path, std::vector<ScriptedTap>* out, std::string* why) {
+    std::ifstream in(path);
+    if (!in) {
+        *why = "cannot read '" + path + "'";
+        return false;
+    }
+    std::vector<ScriptedTap> taps;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        std::size_t first = 0;
+        while (first < line.size() && std::isspace(static_cast<unsigned char>(line[first]))) ++first;
+        line.erase(0, first);
+        if (line.empty()) continue;
+        if (line.find(';') != std::string::npos || !parseTaps(line, &taps)) {
+            *why = path + ":" + std::to_string(number) + ": wants x,y@seconds, not '" + line + "'";
+            return false;
+        }
+    }
+    if (taps.empty()) {
+        *why = "'" + path + "' holds no taps";
+        return false;
+    }
+    out->insert(out->end(), taps.begin(), taps.end());
+    return true;
+}
+
 // A usage error that names its option; CLI11 reports it as "--name: message".
 [[noreturn]] void refuse(const std::string& option, const std::string& message) {
     throw CLI::ValidationError(option, message);
@@ -152,6 +231,12 @@ void declareOptions(CLI::App& app, Options& o) {
         if (!parseTaps(value, &o.taps))
             refuse("--taps", "wants \"x,y@seconds;...\" in design units, not '" + value + "'");
     });
+    withValue(app, "--taps-file", "FILE",
+              "the taps of FILE, one \"x,y@t\" a line ('#' starts a comment), after those of --taps",
+              [&o](const std::string& value) {
+        std::string why;
+        if (!readTapsFile(value, &o.tapsFromFile, &why)) refuse("--taps-file", why);
+    });
     withValue(app, "--levels", "DIR", "read the level files from DIR first (a level designer's folder)",
               [&o](const std::string& value) {
         if (value.empty()) refuse("--levels", "wants a folder");
@@ -200,6 +285,24 @@ void declareOptions(CLI::App& app, Options& o) {
         o.friendsFile = value;
     });
     app.add_flag("--offline", o.offline, "the connection check fails (no social network either)");
+    withValue(app, "--start-with", "KEY=N,...",
+              "with --fresh: the new store starts with levels=N unlocked (1-327; those before the newest "
+              "finished with 3 stars), coins=N, lifes=N, lessons=done (every power-up lesson finished)",
+              [&o](const std::string& value) {
+        std::string why;
+        if (!parseStartState(value, &o.start, &why)) refuse("--start-with", why);
+    });
+    withValue(app, "--store-page", "ADDRESS", "the store page the rating leads to (logged, not opened)",
+              [&o](const std::string& value) {
+        if (!isPlainAddress(value) || value.find("://") == std::string::npos)
+            refuse("--store-page", "wants an address like scheme://..., without spaces, not '" + value + "'");
+        o.storePage = value;
+    });
+    withValue(app, "--support-mail", "ADDRESS", "the support mail address (logged, not sent)",
+              [&o](const std::string& value) {
+        if (!isMailAddress(value)) refuse("--support-mail", "wants name@domain without spaces, not '" + value + "'");
+        o.supportMail = value;
+    });
     app.footer(
         "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
         "window quits. Losing the window's focus sends the game to the background.\n"
@@ -213,6 +316,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     cli::CommandLine commandLine("kelvane", "Kelvane: tap the blue glass blocks, keep the red ones standing.");
     declareOptions(commandLine.app(), result.options);
     const cli::CommandLine::Result parsed = commandLine.parse(args);
+    if (parsed.status == cli::CommandLine::Result::Status::Run) {
+        Options& o = result.options;
+        o.taps.insert(o.taps.end(), o.tapsFromFile.begin(), o.tapsFromFile.end());
+        o.tapsFromFile.clear();
+        if (o.start.isSet() && !o.fresh) {
+            result.status = ParsedOptions::Status::Error;
+            result.message = "kelvane: --start-with: only with --fresh (it never changes a kept store)\n"
+                             "Run with --help for more information.\n";
+            return result;
+        }
+    }
     result.message = parsed.text;
     switch (parsed.status) {
         case cli::CommandLine::Result::Status::Run: result.status = ParsedOptions::Status::Run; break;

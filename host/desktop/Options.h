@@ -20,6 +20,19 @@ struct ScriptedTap {
     double time = 0.0;
 };
 
+/// What a fresh store starts with instead of a new player's counters (--start-with). Unset
+/// fields keep the new player's values.
+struct StartState {
+    /// Levels unlocked (1 to 327); the ones before the newest count as finished with 3 stars.
+    int levels = 0;
+    int coins = -1;
+    int lifes = -1;
+    /// Every power-up lesson counts as finished (so the shop sells every power-up).
+    bool lessonsDone = false;
+
+    bool isSet() const { return levels > 0 || coins >= 0 || lifes >= 0 || lessonsDone; }
+};
+
 /// The command line of `kelvane`.
 struct Options {
     /// The emulated device frame, in pixels.
@@ -45,6 +58,8 @@ struct Options {
     /// Open this level number at start (1-based); 0: none.
     int level = 0;
     std::vector<ScriptedTap> taps;
+    /// Read from --taps-file; parseOptions appends them to `taps`.
+    std::vector<ScriptedTap> tapsFromFile;
     bool autoplay = false;
     /// One JSON line per level end goes to this file; empty: no report.
     std::string reportFile;
@@ -65,6 +80,12 @@ struct Options {
     std::string friendsFile;
     /// The connection check fails (and so the social network cannot be reached either).
     bool offline = false;
+    /// Only with `fresh`: the new store's starting counters.
+    StartState start;
+    /// What the host names for the store page and the support mail (nothing is opened); empty:
+    /// the host's defaults.
+    std::string storePage;
+    std::string supportMail;
 };
 
 /// What the command line asked for. `message` is what to print when the program stops here:

@@ -186,6 +186,24 @@ TEST_F(DesktopHostTest, SocialAdsAndVideoAnswerHonestlyAndSayWhatWasAsked) {
 
 namespace {
 
+TEST_F(DesktopHostTest, TheStorePageAndTheSupportMailAreLoggedWithTheirAddresses) {
+    DesktopHost host("en");
+    LogCapture log;
+    host.rateAppImmediately();
+    host.sendMailToSupport();
+    host.setStorePage("https://example.org/app");
+    host.setSupportMail("help@example.org");
+    host.rateAppImmediately();
+    host.sendMailToSupport();
+    for (const std::string& line :
+         {std::string("Host: rateAppImmediately -> store page ") + DesktopHost::kDefaultStorePage,
+          std::string("Host: sendMailToSupport -> mail to ") + DesktopHost::kDefaultSupportMail,
+          std::string("Host: rateAppImmediately -> store page https://example.org/app"),
+          std::string("Host: sendMailToSupport -> mail to help@example.org")}) {
+        EXPECT_EQ(log.countWith(line), 1u) << line;
+    }
+}
+
 TEST_F(DesktopHostTest, ConnectionCheckIsAnsweredAtTheNextDeliveryAndFailsOffline) {
     DesktopHost host("en");
     std::vector<bool> answers;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "Options.h"
@@ -84,6 +86,37 @@ TEST(OptionsTest, VerboseNegativeValuesAndALastValueThatWins) {
     EXPECT_EQ(parseOptions({"--clock-offset", "7200"}).options.clockOffset, 7200);
 }
 
+TEST(OptionsTest, AFreshStoreStartStateATapsFileAndTheHostsAddresses) {
+    const std::string script = ::testing::TempDir() + "kelvane_taps.txt";
+    {
+        std::FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("# the ball of level 1\n  320,200@1.5  # first\n\n41,107@3\n", file);
+        std::fclose(file);
+    }
+    const ParsedOptions parsed =
+        parseOptions({"--taps", "1,2@0.5", "--taps-file", script, "--fresh", "--start-with",
+                      "lifes=0,coins=25,levels=41,lessons=done", "--store-page", "https://example.org/app?id=1",
+                      "--support-mail", "help@example.org"});
+    std::remove(script.c_str());
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    const Options& o = parsed.options;
+    ASSERT_EQ(o.taps.size(), 3u);  // the inline taps first, then the file's
+    EXPECT_EQ(o.taps[1].x, 320.0f);
+    EXPECT_EQ(o.taps[1].time, 1.5);
+    EXPECT_EQ(o.taps[2].y, 107.0f);
+    EXPECT_EQ(o.start.lifes, 0);
+    EXPECT_EQ(o.start.coins, 25);
+    EXPECT_EQ(o.start.levels, 41);
+    EXPECT_TRUE(o.start.lessonsDone);
+    EXPECT_EQ(o.storePage, "https://example.org/app?id=1");
+    EXPECT_EQ(o.supportMail, "help@example.org");
+    // Unset, the new player's counters and the host's own addresses stay.
+    const Options plain = parseOptions({"--fresh"}).options;
+    EXPECT_FALSE(plain.start.isSet());
+    EXPECT_TRUE(plain.storePage.empty());
+}
+
 TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -127,6 +160,21 @@ TEST(OptionsTest, BadCommandLinesAreRefusedNamingTheOption) {
         {{"--clock-offset", "9999999999"}, "--clock-offset"},
         {{"--headless=yes"}, "headless"},
         {{"--screenshot", "a.png@1", "b.png@2"}, "b.png@2"},  // one value an option
+        {{"--taps-file", "/nonexistent/taps.txt"}, "--taps-file"},
+        {{"--fresh", "--start-with", "levels=0"}, "--start-with"},
+        {{"--fresh", "--start-with", "levels=328"}, "--start-with"},
+        {{"--fresh", "--start-with", "coins=-1"}, "--start-with"},
+        {{"--fresh", "--start-with", "lifes=many"}, "--start-with"},
+        {{"--fresh", "--start-with", "stars=3"}, "--start-with"},
+        {{"--fresh", "--start-with", "lessons=1"}, "--start-with"},
+        {{"--fresh", "--start-with", ","}, "--start-with"},
+        {{"--start-with", "coins=25"}, "only with --fresh"},  // a kept store is never changed
+        {{"--store-page", "store page"}, "--store-page"},
+        {{"--store-page", "example.com"}, "--store-page"},
+        {{"--store-page", "https://x/\n"}, "--store-page"},
+        {{"--support-mail", "support"}, "--support-mail"},
+        {{"--support-mail", "a@b@c"}, "--support-mail"},
+        {{"--support-mail", "@morvek.com"}, "--support-mail"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -97,3 +97,24 @@ TEST_F(SpriteTest, BatchAcceptsOnlySpritesOfItsTexture) {
     batch->removeChild(inSheet, true);
     EXPECT_EQ(inSheet->getBatchNode(), nullptr);
 }
+
+TEST_F(SpriteTest, ATransparentSpriteChangesNoPictureButItsVisibleChildrenDo) {
+    Node* root = Node::create();
+    Sprite* spinner = Sprite::createWithSpriteFrameName("plain.png");
+    root->addChild(spinner);
+    spinner->setOpacity(0);
+    const std::uint64_t before = root->visualSignature();
+    spinner->setRotation(90);
+    spinner->setDisplayFrameWithName("trimmed.png");
+    EXPECT_EQ(root->visualSignature(), before) << "turning and changing picture while transparent";
+
+    spinner->setOpacity(1);
+    EXPECT_NE(root->visualSignature(), before) << "the faintest sprite shows";
+    spinner->setOpacity(0);
+
+    Sprite* child = Sprite::createWithSpriteFrameName("plain.png");
+    spinner->addChild(child);
+    const std::uint64_t withChild = root->visualSignature();
+    spinner->setPosition(Point(5, 0));
+    EXPECT_NE(root->visualSignature(), withChild) << "the child moves with its transparent parent";
+}

@@ -79,6 +79,32 @@ TEST_F(LevelScreenTest, ThePauseMenuStopsThePlayAndResumeBringsItBack) {
     EXPECT_LT(where(falling).y, frozen.y) << "the block falls on";
 }
 
+TEST_F(LevelScreenTest, APausedLevelStandsStillGlintsAndSparklesIncludedUntilItResumes) {
+    // The glints and the block sparkles come every 3 to 6 s: ten seconds under the menu would
+    // show several of them if they ran on.
+    LevelEditor* level = play(block(LB::kX4, 320, kOnPlatform, LB::kBlue));
+    tapPause(level);
+    stepSeconds(0.5f);  // the menu has unfolded
+    ASSERT_TRUE(level->isPaused());
+    sound->effects.clear();
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const std::uint64_t still = scene->visualSignature();
+    for (int i = 0; i < 100; ++i) {
+        stepSeconds(0.1f);
+        ASSERT_EQ(scene->visualSignature(), still) << "the picture changed " << 0.1f * (i + 1) << " s into the pause";
+    }
+    EXPECT_EQ(sound->countEffects("star.ogg"), 0);
+
+    tapPause(level);  // the resume button
+    bool glinted = false;
+    for (int i = 0; i < 70 && !(glinted && sound->countEffects("star.ogg") > 0); ++i) {
+        stepSeconds(0.1f);
+        glinted = glinted || level->counters().getCoinsSweep()->isVisible() || level->counters().getLivesSweep()->isVisible();
+    }
+    EXPECT_TRUE(glinted) << "a glint within 7 s of the resume";
+    EXPECT_GT(sound->countEffects("star.ogg"), 0) << "a sparkle within 7 s of the resume";
+}
+
 TEST_F(LevelScreenTest, PausingIsRefusedAfterAWinWithNoLivesAndDuringLessons) {
     const struct {
         const char* what;

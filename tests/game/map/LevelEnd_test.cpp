@@ -5,6 +5,7 @@
 #include "map/TopBar.h"
 #include "map/WindowStack.h"
 #include "nodes/LabelBMFont.h"
+#include "nodes/ParticleSystemQuad.h"
 #include "nodes/Sprite.h"
 
 
@@ -65,6 +66,28 @@ TEST_F(MapTest, TheDrainSendsOneParticleAStepOfFillAndNoneForAScoreOfZero) {
         stepSeconds(4);
         EXPECT_EQ(map->getLevelEnd().getDrainParticlesSent(), c.particles);
         EXPECT_FALSE(map->getLevelEnd().isScoreCounting());
+    }
+}
+
+TEST_F(MapTest, AnEmptyGaugeShowsNoStreamAndOnlyTheGlintsMoveOnAMapAtRest) {
+    writeProfile(3);
+    Map* map = showMap();
+    const engine::ParticleSystemQuad* stream = map->getFlask().getStream();
+    ASSERT_NE(stream, nullptr);
+    // The host's answer: the spinner fades out and spins on unseen; the sign shows for 3 s.
+    Map::intertetConnected(true);
+    stepSeconds(5.6f);
+    std::vector<std::uint64_t> still;
+    for (const engine::Node* child : map->getChildren()) still.push_back(child->visualSignature());
+    for (int frame = 0; frame < 300; ++frame) {
+        step(1);
+        ASSERT_EQ(stream->getParticleCount(), 0u) << "frame " << frame;
+        ASSERT_EQ(map->getChildren().size(), still.size());
+        for (std::size_t i = 0; i < still.size(); ++i) {
+            const engine::Node* child = map->getChildren().at(i);
+            if (child != map->getTopBar())  // whose glints come every 3 to 6 s
+                ASSERT_EQ(child->visualSignature(), still[i]) << child->getDescription() << " changed at frame " << frame;
+        }
     }
 }
 
