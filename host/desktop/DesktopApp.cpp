@@ -166,6 +166,9 @@ bool DesktopApp::start() {
     const std::string lang = m_options.lang.empty() ? DesktopHost::languageFromEnvironment() : m_options.lang;
     m_host = std::make_unique<DesktopHost>(lang);
     m_host->setOnline(!m_options.offline);
+    m_host->setVideoAnswer(m_options.video == "fail"   ? DesktopHost::VideoAnswer::Fails
+                           : m_options.video == "none" ? DesktopHost::VideoAnswer::None
+                                                       : DesktopHost::VideoAnswer::Succeeds);
     if (!m_options.storePage.empty()) m_host->setStorePage(m_options.storePage);
     if (!m_options.supportMail.empty()) m_host->setSupportMail(m_options.supportMail);
     if (!m_options.friendsFile.empty()) {
@@ -230,6 +233,7 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
+    if (m_host) m_host->drawOverlay(*m_renderer);
     m_renderer->endFrame();
     m_drewThisFrame = true;
     if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - drawStart;
@@ -481,6 +485,8 @@ bool DesktopApp::step() {
 
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
+    // The host's overlays run on game time, like the game's own waits.
+    if (m_host->advance(dt)) m_redraw.force();
     if (m_host->deliverAnswers()) m_redraw.force();
     if (m_autoplayer && m_autoplayer->beforeFrame(m_time)) m_redraw.force();
     if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();

@@ -11,6 +11,7 @@
 #include "core/Director.h"
 #include "core/NotificationCenter.h"
 #include "core/TouchDispatcher.h"
+#include "host/DesktopRunSupport.h"
 #include "host/HostTestSupport.h"
 #include "platform/HeadlessGLContext.h"
 #include "General/TouchableSprite.h"
@@ -195,21 +196,9 @@ TEST(DesktopAppTest, WindowEventsBecomeTouchesTheBackKeyAndTheAppLifecycle) {
 
 // On the map, Esc closes the open window and, with nothing open, quits; the wheel scrolls the path.
 TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TempDir dir;
-    desktop::Options options;
-    options.fixedDt = true;
-    options.profileDir = dir.file("profile");
-    options.lang = "en";
-    Director& director = Director::getInstance();
-    director.reset();
-    director.setOpenGLView(nullptr);
-    // A new run: the scenes a test before this one built go, so the splash runs again and builds
-    // the map from this run's store.
-    LaunchScene::destroyScene();
-    Map::destroyScene();
-    LevelEditor::destroyScene();
-    std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
+    const desktop::Options options = host_test::offscreenRun(dir.file("profile"));
+    std::unique_ptr<HeadlessGLContext> driverHolder = host_test::prepareNewRun();
 
     desktop::DesktopApp app(options);
     ASSERT_TRUE(app.start());
