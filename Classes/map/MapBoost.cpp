@@ -50,7 +50,8 @@ Node* Map::levelBoostSprite() {
 
 void Map::createCoinWindow() {
     if (m_boostWindow || !ObjCCalls::isRewardedVideoAvailable()) return;
-    m_boostWindow.reset(BoostWindow::create(this, kWindowZ, this, selector(&Map::closeInfoWindow)));
+    m_boostWindow.reset(
+        BoostWindow::create(this, kWindowZ, this, selector(&Map::closeInfoWindow), selector(&Map::boostWindowClosed)));
     m_boostWindow->retain();
     m_windows.add(m_boostWindow.get());
 }
@@ -72,6 +73,14 @@ void Map::addCoinPressed(Ref*) {
         }
     }
     LevelEditor::playTapSound();
+}
+
+void Map::boostWindowClosed(Ref*) {
+    // Closed by the back key or by another window: the screen brightens and the path moves again
+    // (a window that takes its place dims it anew).
+    m_dimLayer->stopAllActions();
+    m_dimLayer->runAction(FadeTo::create(kDimSeconds, 0));
+    if (m_rollMenu) m_rollMenu->enableTouch();
 }
 
 void Map::removeBoostWindow() {

@@ -191,9 +191,7 @@ TEST_F(BoostTest, WatchingFromTheEndWindowRewardsUnderItAndTheIconOnlyFadesTheRe
     }
     TouchableSprite* watch = map()->getEndLevelWindow()->getWatchVideoButton();
     ASSERT_TRUE(watch->isVisible());
-    // Its top half lies under the replay button, which is drawn over it: the player taps the half
-    // that shows.
-    tap(centreOf(watch) - engine::Point(0, watch->getContentSize().height / 4));
+    tap(centreOf(watch));
     stepSeconds(0.5f);
     EXPECT_EQ(host.videosAsked, 1);
     EXPECT_FALSE(watch->engine::Node::isVisible()) << "the button faded and hid";
@@ -238,6 +236,15 @@ TEST_F(BoostTest, TheCoinsButtonTogglesTheFreeBoostWindowOnlyWithAVideo) {
     EXPECT_EQ(BoostArea::getState(window), State::Offering);
     EXPECT_FALSE(path()->isTouchEnabled());
     openFreeBoostByTap();  // the same button closes it
+    EXPECT_TRUE(map()->getBoostWindow()->isTransparent());
+    EXPECT_EQ(map()->getDimLayer()->getOpacity(), 0);
+    EXPECT_TRUE(path()->isTouchEnabled());
+
+    // The back key closes it the same way (the host's Esc or the phone's back button).
+    openFreeBoostByTap();
+    ASSERT_TRUE(map()->getBoostWindow()->isOpen());
+    EXPECT_TRUE(map()->backPressed());
+    stepSeconds(1.0f);
     EXPECT_TRUE(map()->getBoostWindow()->isTransparent());
     EXPECT_EQ(map()->getDimLayer()->getOpacity(), 0);
     EXPECT_TRUE(path()->isTouchEnabled());
