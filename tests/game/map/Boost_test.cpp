@@ -136,6 +136,15 @@ TEST_P(BoostRewardTest, TheRewardsThatOccurDependOnLevelsLivesAndTheWindow) {
     }
     EXPECT_EQ(seen, c.rewards);
     EXPECT_EQ(BoostArea::getState(window), State::Rewarded);
+
+    // The reward icon closes the free-boost window; anywhere else it only fades the reward away.
+    stepSeconds(0.7f);
+    TouchableSprite* icon = BoostArea::getRewardIcon(window);
+    ASSERT_NE(icon, nullptr);
+    tap(centreOf(icon));
+    stepSeconds(1.0f);
+    EXPECT_EQ(BoostArea::getArea(window)->getOpacity(), 0);
+    EXPECT_EQ(window->getOpacity(), c.where == Where::FreeBoost ? 0 : 255);
 }
 
 const std::set<int> kCoinsOnly = {0, 1};
