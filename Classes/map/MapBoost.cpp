@@ -93,17 +93,19 @@ void Map::removeBoostWindow() {
 // --- Watching and the answer ----------------------------------------------------------------------
 
 void Map::watchFreeBoostVideo(Ref*) {
-    LevelEditor::playTapSound();
     Node* endWindow = spriteOf(m_endLevelWindow.get());
     Node* window = firstShown({endWindow, spriteOf(m_noLifesWindow.get()), spriteOf(m_shopWindow.get()),
                                spriteOf(m_boostWindow.get()), levelShopSprite(), levelBoostSprite()});
+    // A second tap while the button or the offer fades away asks for nothing more.
+    if (window && BoostArea::getState(window) == BoostArea::State::Waiting) return;
+    LevelEditor::playTapSound();
     if (window && window == endWindow) {
         Node* watch = window->getChildByTag(WindowStack::kTagWatchVideo);
         watch->stopAllActions();
         watch->runAction(Sequence::create(FadeTo::create(kFadeSeconds, 0), Hide::create()));
-    } else if (window) {
-        BoostArea::startWaiting(window);
     }
+    // The end window's area is hidden already; it waits all the same, for the answer.
+    if (window) BoostArea::startWaiting(window);
     engine::log("Map: a rewarded video is asked for (%s)", window ? "a window waits for it" : "no window shown");
     ObjCCalls::showRewardedVideoForBoost();
 }

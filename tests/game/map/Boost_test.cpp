@@ -264,6 +264,7 @@ TEST_F(BoostTest, AWatchedVideoRewardsInTheWindowAndTheIconClosesIt) {
     engine::Node* window = openFreeBoostByTap();
     ASSERT_NE(window, nullptr);
     tap(centreOf(BoostArea::getWatchButton(window)));
+    tap(centreOf(BoostArea::getWatchButton(window)));  // a second tap while the offer fades
     stepSeconds(0.5f);
     EXPECT_EQ(host.videosAsked, 1);
     EXPECT_EQ(BoostArea::getState(window), State::Waiting);
