@@ -7,6 +7,9 @@
 #include "AppDelegate.h"
 #include "LaunchScene.h"
 #include "DesktopApp.h"
+#include "DesktopHost.h"
+#include "General/Host.h"
+#include "storage/GameData.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "core/NotificationCenter.h"
@@ -225,6 +228,39 @@ TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
     EXPECT_FALSE(map->getNoLifesWindow()->isOpen());
     push(key(SDLK_ESCAPE));
     EXPECT_FALSE(app.step()) << "nothing open: the back key quits";
+    app.finish();
+    AutoreleasePool::shared().drain();
+}
+
+// --start-with seeds the fresh store before the map reads it; the host names the addresses given.
+TEST(DesktopAppTest, AFreshStoreStartsWithTheCountersAskedForAndTheHostNamesItsAddresses) {
+    TempDir dir;
+    desktop::Options options = host_test::offscreenRun(dir.file("profile"));
+    options.fresh = true;
+    options.start.levels = 41;
+    options.start.coins = 25;
+    options.start.lifes = 0;
+    options.start.lessonsDone = true;
+    options.supportMail = "help@example.org";
+    std::unique_ptr<HeadlessGLContext> driverHolder = host_test::prepareNewRun();
+    LogCapture log;
+
+    desktop::DesktopApp app(options);
+    ASSERT_TRUE(app.start());
+    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
+    ASSERT_TRUE(Map::mapIsVisible()) << "41 levels: the splash hands over to the map";
+    EXPECT_EQ(Map::getUnlockedLevelsCount(), 41);
+    EXPECT_EQ(ObjCCalls::getLevelStars(39), 3);
+    EXPECT_EQ(ObjCCalls::getLevelStars(40), -1);  // the newest is not finished
+    EXPECT_EQ(GameData::getCoins(), 25);
+    EXPECT_EQ(GameData::getLifes(), 0);
+    EXPECT_TRUE(ObjCCalls::isTutorialCompleted(2));
+    EXPECT_EQ(log.countWith("Host: the fresh store starts with 41 levels, 25 coins, 0 lives, every lesson finished"), 1u);
+
+    Host::get().sendMailToSupport();
+    Host::get().rateAppImmediately();
+    EXPECT_EQ(log.countWith("Host: sendMailToSupport -> mail to help@example.org"), 1u);
+    EXPECT_EQ(log.countWith(std::string("Host: rateAppImmediately -> store page ") + desktop::DesktopHost::kDefaultStorePage), 1u);
     app.finish();
     AutoreleasePool::shared().drain();
 }
