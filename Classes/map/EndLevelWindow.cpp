@@ -1,5 +1,6 @@
 #include "map/EndLevelWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "General/GameSprites.h"
@@ -29,6 +30,7 @@ int EndLevelWindow::s_openings = 0;
 namespace {
 const float kStarDx[3] = {-108, -5, 97};
 constexpr int kWatchVideoFromLevels = 20;
+constexpr float kWatchVideoGap = 4;
 
 void playEffect(const char* name) { AudioEngine::getInstance()->playEffect(name); }
 }  // namespace
@@ -102,7 +104,12 @@ void EndLevelWindow::build(Node* map) {
         TouchableSprite::createWithFile(Localization::getString("WATCH_VIDEO").c_str(), 0, 0, 0, true, true, 0, true);
     m_watchVideoButton->setOpacity(0);
     m_watchVideoButton->setIsButton(true);
-    m_watchVideoButton->setPosition(w / 2 + 7, 37 - m_watchVideoButton->getContentSize().height / 2);
+    // It hangs from the window's lower edge, and below the round buttons where they reach lower:
+    // its label must not hide behind them.
+    float top = 37;
+    for (TouchableSprite* button : {m_closeButton, m_replayButton, m_nextButton})
+        top = std::min(top, button->getPositionY() - button->getContentSize().height / 2 - kWatchVideoGap);
+    m_watchVideoButton->setPosition(w / 2 + 7, top - m_watchVideoButton->getContentSize().height / 2);
     m_watchVideoButton->setEndedAction(this, selector(&EndLevelWindow::watchVideoPressed), nullptr);
     m_watchVideoButton->setVisible(false);
     window->addChild(m_watchVideoButton, 3, WindowStack::kTagWatchVideo);
