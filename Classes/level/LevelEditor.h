@@ -230,6 +230,9 @@ public:
     /// The resume button (null sender), or a level window closing (sender; ignored while the
     /// menu is open).
     void resumePressed(engine::Ref* sender);
+    /// The phone's back key: closes an open shop, info or free-boost window, else opens or
+    /// closes the pause menu.
+    void backPressed();
     /// Folds the menu, fades the music out and shows the map 0.4 s later.
     void menuPressed(engine::Ref* sender);
     void goToMainMenu();

@@ -44,6 +44,14 @@ void LevelEditor::addCoinPressed(engine::Ref*) {
     playTapSound();
 }
 
+void LevelEditor::backPressed() {
+    if (m_shop.closeTopWindow()) return;
+    if (isPaused())
+        resumePressed(nullptr);
+    else
+        pausePressed(nullptr);
+}
+
 void LevelEditor::closeOtherWindows(engine::Ref* except) { m_shop.closeOthers(dynamic_cast<engine::Node*>(except)); }
 
 void LevelEditor::changePowerupsLabel(const char* text) { m_shop.setMessage(text); }

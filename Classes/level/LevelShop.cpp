@@ -122,6 +122,16 @@ void LevelShop::closeWindow(Node* window) {
     if (!shopStaysOpen) m_level.resumePressed(window);
 }
 
+bool LevelShop::closeTopWindow() {
+    for (MapWindow* window : {static_cast<MapWindow*>(m_infoWindow), static_cast<MapWindow*>(m_boostWindow),
+                              static_cast<MapWindow*>(m_shopWindow)}) {
+        if (!window || !window->isOpen()) continue;
+        m_level.closeInfoWindow(window->getSprite());
+        return true;
+    }
+    return false;
+}
+
 void LevelShop::closeOthers(const Node* except) {
     for (MapWindow* window : {static_cast<MapWindow*>(m_shopWindow), static_cast<MapWindow*>(m_infoWindow),
                               static_cast<MapWindow*>(m_boostWindow)}) {

@@ -37,6 +37,9 @@ public:
     /// Buys the lives pack of `row` / one of power-up `kind`.
     void buyLifes(int row);
     void buyPowerup(int kind);
+    /// The back key: closes the window on top (the info window before the shop under it), as its
+    /// close button does; false when none is open.
+    bool closeTopWindow();
     /// Closes each window that is open or closing but `except`.
     void closeOthers(const engine::Node* except);
     /// The message line under the shop; nothing without a shop.

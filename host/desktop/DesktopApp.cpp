@@ -181,12 +181,14 @@ bool DesktopApp::start() {
     if (m_options.fresh && m_options.start.isSet()) writeStartState(m_options.start);
     WallClock::setOffset(m_options.clockOffset);
     if (m_options.clockOffset != 0) log("Host: the game's clock runs %lld s ahead", m_options.clockOffset);
+    // A developer's shortcut: the level opens straight from the splash, unlocked if need be. Set
+    // for every run, so a run after one that asked for a level starts on the map.
+    int startLevel = 0;
     if (m_options.level > 0) {
-        // A developer's shortcut: the level opens straight from the splash, unlocked if need be.
-        const int level = std::min(m_options.level, Map::kLevelCount);
-        if (ObjCCalls::getLevelsCount() < level) ObjCCalls::setLevelsCount(level);
-        LaunchScene::setStartLevel(level);
+        startLevel = std::min(m_options.level, Map::kLevelCount);
+        if (ObjCCalls::getLevelsCount() < startLevel) ObjCCalls::setLevelsCount(startLevel);
     }
+    LaunchScene::setStartLevel(startLevel);
     if (!m_options.reportFile.empty()) {
         m_report = std::make_unique<RunReport>();
         if (!m_report->open(m_options.reportFile)) return false;
@@ -386,14 +388,12 @@ void DesktopApp::handleEvent(const SDL_Event& event) {
 }
 
 bool DesktopApp::backKey() {
-    // The phone's back key: the pause menu in a level, the open window on the map, else quit.
+    // The phone's back key: in a level the open window or else the pause menu, the open window
+    // on the map, else quit.
     engine::Director& director = engine::Director::getInstance();
     LevelEditor* level = LevelEditor::sharedInstance();
     if (level && director.getRunningScene() == LevelEditor::getScene()) {
-        if (level->isPaused())
-            level->resumePressed(nullptr);
-        else
-            level->pausePressed(nullptr);
+        level->backPressed();
         return true;
     }
     if (Map::mapIsVisible()) return Map::sharedInstance()->backPressed();

@@ -20,7 +20,10 @@
 #include "General/TouchableSprite.h"
 #include "level/LevelEditor.h"
 #include "map/Map.h"
+#include "level/LevelShop.h"
+#include "map/InfoWindow.h"
 #include "map/NoLifesWindow.h"
+#include "map/ShopWindow.h"
 #include "map/RollMenu.h"
 #include "storage/ObjCCalls.h"
 
@@ -228,6 +231,53 @@ TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
     EXPECT_FALSE(map->getNoLifesWindow()->isOpen());
     push(key(SDLK_ESCAPE));
     EXPECT_FALSE(app.step()) << "nothing open: the back key quits";
+    app.finish();
+    AutoreleasePool::shared().drain();
+}
+
+// In a level, Esc closes the window on top (the info window before the shop under it), and only
+// with no window open does it open and close the pause menu.
+TEST(DesktopAppTest, InALevelEscClosesTheOpenWindowBeforeItPausesOrResumes) {
+    TempDir dir;
+    desktop::Options options = host_test::offscreenRun(dir.file("profile"));
+    options.level = 5;
+    std::unique_ptr<HeadlessGLContext> driverHolder = host_test::prepareNewRun();
+
+    desktop::DesktopApp app(options);
+    ASSERT_TRUE(app.start());
+    Director& director = Director::getInstance();
+    for (int i = 0; i < 6 * 60 && director.getRunningScene() != LevelEditor::getScene(); ++i) ASSERT_TRUE(app.step());
+    ASSERT_EQ(director.getRunningScene(), LevelEditor::getScene());
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(app.step());
+    LevelEditor* level = LevelEditor::sharedInstance();
+    auto settle = [&app] {
+        for (int i = 0; i < 60; ++i) ASSERT_TRUE(app.step());
+    };
+
+    level->addPowersPressed(nullptr);
+    level->infoPowersPressed(nullptr);
+    settle();
+    ASSERT_TRUE(level->shop().getShopWindow()->isOpen());
+    ASSERT_TRUE(level->shop().getInfoWindow()->isOpen());
+    ASSERT_TRUE(level->isPaused());
+
+    push(key(SDLK_ESCAPE));
+    settle();
+    EXPECT_FALSE(level->shop().getInfoWindow()->isOpen());
+    EXPECT_TRUE(level->shop().getShopWindow()->isOpen()) << "the shop under the info window stays";
+    EXPECT_TRUE(level->isPaused());
+
+    push(key(SDLK_ESCAPE));
+    settle();
+    EXPECT_FALSE(level->shop().getShopWindow()->isOpen());
+    EXPECT_FALSE(level->isPaused()) << "closing the last window resumes the play";
+
+    push(key(SDLK_ESCAPE));
+    settle();
+    EXPECT_TRUE(level->isPaused()) << "no window open: the pause menu";
+    push(key(SDLK_ESCAPE));
+    settle();
+    EXPECT_FALSE(level->isPaused());
     app.finish();
     AutoreleasePool::shared().drain();
 }

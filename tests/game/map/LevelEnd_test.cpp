@@ -85,8 +85,9 @@ TEST_F(MapTest, AnEmptyGaugeShowsNoStreamAndOnlyTheGlintsMoveOnAMapAtRest) {
         ASSERT_EQ(map->getChildren().size(), still.size());
         for (std::size_t i = 0; i < still.size(); ++i) {
             const engine::Node* child = map->getChildren().at(i);
-            if (child != map->getTopBar())  // whose glints come every 3 to 6 s
+            if (child != map->getTopBar()) {  // whose glints come every 3 to 6 s
                 ASSERT_EQ(child->visualSignature(), still[i]) << child->getDescription() << " changed at frame " << frame;
+            }
         }
     }
 }
