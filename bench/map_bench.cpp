@@ -1,5 +1,5 @@
-// The map with all 327 levels unlocked: its build time, and per frame at rest and while the
-// path scrolls, the draw calls (on the recording renderer, which batches as the GL one does), the
+// The map with all 327 levels unlocked: its build time, and per frame at rest, with the shop open
+// and while the path scrolls, the draw calls (on the recording renderer, which batches as the GL one does), the
 // slice pictures loaded and the live number labels.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,8 @@
 #include "core/GLView.h"
 #include "map/Map.h"
 #include "map/RollMenu.h"
+#include "map/ShopWindow.h"
+#include "General/TouchableSprite.h"
 #include "nodes/Scene.h"
 #include "render/RecordingRenderer.h"
 #include "resources/FileUtils.h"
@@ -100,6 +102,23 @@ void BM_MapFrameAtRest(benchmark::State& state) {
     report(state, renderer, scene, Map::sharedInstance()->getRollMenu()->getLoadedSliceCount());
 }
 BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// The shop open over the map (its fade-in over): the dimmed map, the shop with its zones and
+// labels, and the power-up row over the bar.
+void BM_MapFrameShopOpen(benchmark::State& state) {
+    engine::Scene* scene = shownMap();
+    engine::Director& director = engine::Director::getInstance();
+    engine::GLView* view = director.getOpenGLView();
+    Map* map = Map::sharedInstance();
+    map->addPowersPressed(nullptr);
+    for (int i = 0; i < 90; ++i) director.mainLoop(kFrame);
+    engine::RecordingRenderer renderer;
+    for (auto _ : state) renderer.drawFrame(*scene, view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    report(state, renderer, scene, map->getRollMenu()->getLoadedSliceCount());
+    map->closePowersWindow(map->getShopWindow()->getSprite());
+    for (int i = 0; i < 90; ++i) director.mainLoop(kFrame);
+}
+BENCHMARK(BM_MapFrameShopOpen)->Unit(benchmark::kMicrosecond);
 
 // One frame of scrolling: the path moves 40 points (through its own scroll, as the wheel does),
 // the director's frame runs (paging included) and the frame is drawn.

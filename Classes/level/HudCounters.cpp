@@ -69,7 +69,8 @@ void flash(engine::Sprite* glow, float delay) {
 
 }  // namespace
 
-void HudCounters::build(engine::Node& layer, engine::Ref* target, engine::CallObjectSelector livesHandler) {
+void HudCounters::build(engine::Node& layer, engine::Ref* target, engine::CallObjectSelector livesHandler,
+                        engine::CallObjectSelector coinsHandler) {
     m_layer = &layer;
     const float W = General::windowSize.width;
     const float H = General::windowSize.height;
@@ -95,6 +96,15 @@ void HudCounters::build(engine::Node& layer, engine::Ref* target, engine::CallOb
 
     // Coin field, top middle-left.
     buildField(layer, "coins", Point(cx - 72 - rightShift, H - 40), 10, m_coins.field, m_coins.glow, m_coins.sweep);
+    // Its "+" offers free coins for a video, as the map's does.
+    const engine::Size coinsSize = m_coins.field->getContentSize();
+    m_coinsButton = TouchableSprite::createWithFrame("coins_button_off.png", 0, 110, 0, true, true, 0, true);
+    m_coinsButton->setLitTexture("coins_button_on.png");
+    m_coinsButton->setIsButton(true);
+    m_coinsButton->setTouchAnchorPoint(Point(1.05f, 0.5f));
+    m_coinsButton->setPosition(coinsSize.width / 2 + 60, coinsSize.height / 2 + 3);
+    m_coinsButton->setEndedAction(target, coinsHandler, nullptr);
+    m_coins.field->addChild(m_coinsButton, 1);
     m_coinIcon = GameSprites::frame("coin_small.png");
     m_coinIcon->setPosition(45, 40);
     m_coins.field->addChild(m_coinIcon);

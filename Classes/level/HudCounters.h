@@ -17,7 +17,8 @@ class TouchableSprite;
 class HudCounters {
 public:
     /// The fields on `layer`; the lives field's button runs `handler` of `target`.
-    void build(engine::Node& layer, engine::Ref* target, engine::CallObjectSelector livesHandler);
+    void build(engine::Node& layer, engine::Ref* target, engine::CallObjectSelector livesHandler,
+               engine::CallObjectSelector coinsHandler);
 
     /// Adds `n` coins; `animated` counts the label up (with sound), otherwise it shows the total.
     void addCoins(int n, bool animated);
@@ -44,6 +45,7 @@ public:
     engine::Sprite* getCoinsField() const { return m_coins.field; }
     /// The "+" beside the lives, which opens the shop.
     TouchableSprite* getLivesButton() const { return m_livesButton; }
+    TouchableSprite* getCoinsButton() const { return m_coinsButton; }
     engine::Point getCoinIconPlace() const;
     engine::Sprite* getCoinsSweep() const { return m_coins.sweep; }
     engine::Sprite* getLivesSweep() const { return m_lives.sweep; }
@@ -83,4 +85,5 @@ private:
     engine::Sprite* m_coinIcon = nullptr;
     engine::Sprite* m_heart = nullptr;
     TouchableSprite* m_livesButton = nullptr;
+    TouchableSprite* m_coinsButton = nullptr;
 };

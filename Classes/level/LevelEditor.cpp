@@ -113,7 +113,7 @@ void LevelEditor::buildScreen() {
     m_powerups.setLessons(m_lessons.get());
     m_coinAnimation.load("coin_%03d.png", 0, 13, "coin_000.png");
 
-    m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed));
+    m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed), engine::selector(&LevelEditor::addCoinPressed));
     m_decorations.build(*this, m_play, m_counters.getCoinsSweep(), m_counters.getLivesSweep());
     m_pauseMenu.build(*this, pausePlace, this,
                       PauseMenu::Handlers{engine::selector(&LevelEditor::pausePressed), engine::selector(&LevelEditor::resumePressed),
@@ -202,9 +202,5 @@ void LevelEditor::cleanAfterExit() {
     // The lesson's window, arrow and hint go; its dimming, bar and button are put back.
     m_lessons->cleanAfterExit();
     m_shop.remove();
-    if (m_boostWindow) {
-        m_boostWindow->removeFromParentAndCleanup(true);
-        m_boostWindow = nullptr;
-    }
 }
 

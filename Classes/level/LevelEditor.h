@@ -184,8 +184,11 @@ public:
     void buyPowerups(engine::Ref* sender);
     /// Closes the window given as sender and resumes the level.
     void closeInfoWindow(engine::Ref* window);
-    /// The free-boost offer after a purchase that lacked coins.
+    /// Builds the free-boost window, only while the host has a video.
     void createCoinWindow();
+    /// The coins button: toggles the free-boost window, pausing the level under it (offered as
+    /// the shop is).
+    void addCoinPressed(engine::Ref* sender);
     /// Closes the level's shop, info and free-boost windows but `except`.
     void closeOtherWindows(engine::Ref* except);
     const LevelShop& shop() const { return m_shop; }
@@ -193,6 +196,8 @@ public:
     // --- Coins and lives ---------------------------------------------------------------------------
     void addCoins(int n, bool animated) { m_counters.addCoins(n, animated); }
     void addLifes(int n, bool animated, float delay) { m_counters.addLifes(n, animated, delay); }
+    /// Shows the stored coins on the counter at once.
+    void printCoins() { m_counters.printCoins(); }
     /// A coin's touch began (`coin` is the coin or its touchable child).
     void randomCoinPressed(engine::Ref* coin);
     /// The coin's flight ended uncaught.
@@ -334,5 +339,4 @@ private:
     HeldAnimation m_coinAnimation;
     // The level's windows come with the shop.
     LevelShop m_shop{*this};
-    TouchableSprite* m_boostWindow = nullptr;
 };

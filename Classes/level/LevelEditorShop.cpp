@@ -1,4 +1,4 @@
-// The level screen's shop and info window, and the level's other windows.
+// The level screen's shop, info and free-boost windows.
 #include "General/TouchableSprite.h"
 #include "base/Log.h"
 #include "base/Value.h"
@@ -35,14 +35,15 @@ void LevelEditor::closeInfoWindow(engine::Ref* window) {
     playTapSound();
 }
 
-void LevelEditor::createCoinWindow() { engine::log("LevelEditor: the free-boost window is not available yet"); }
+void LevelEditor::createCoinWindow() { m_shop.createBoostWindow(); }
 
-void LevelEditor::closeOtherWindows(engine::Ref* except) {
-    m_shop.closeOthers(dynamic_cast<engine::Node*>(except));
-    if (m_boostWindow && m_boostWindow != except) {
-        m_boostWindow->removeFromParentAndCleanup(true);
-        m_boostWindow = nullptr;
-    }
+void LevelEditor::addCoinPressed(engine::Ref*) {
+    engine::log("add coins pressed");
+    if (pauseRefused()) return;
+    m_shop.toggleBoost();
+    playTapSound();
 }
+
+void LevelEditor::closeOtherWindows(engine::Ref* except) { m_shop.closeOthers(dynamic_cast<engine::Node*>(except)); }
 
 void LevelEditor::changePowerupsLabel(const char* text) { m_shop.setMessage(text); }

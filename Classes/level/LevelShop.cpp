@@ -9,6 +9,7 @@
 #include "actions/Sequence.h"
 #include "audio/AudioEngine.h"
 #include "level/LevelEditor.h"
+#include "map/BoostWindow.h"
 #include "map/InfoWindow.h"
 #include "map/PurchaseEffects.h"
 #include "map/ShopWindow.h"
@@ -34,6 +35,7 @@ constexpr float kBoostAfterSeconds = 1.0f;
 LevelShop::~LevelShop() {
     if (m_shopWindow) m_shopWindow->release();
     if (m_infoWindow) m_infoWindow->release();
+    if (m_boostWindow) m_boostWindow->release();
 }
 
 void LevelShop::createShop() {
@@ -77,6 +79,41 @@ void LevelShop::toggleInfo() {
     m_level.pausePressed(info);
 }
 
+bool LevelShop::createBoostWindow() {
+    if (!m_boostWindow && ObjCCalls::isRewardedVideoAvailable()) {
+        loadWindowPictures();
+        m_boostWindow = BoostWindow::create(&m_level, kWindowZ, &m_level, selector(&LevelEditor::closeInfoWindow));
+        m_boostWindow->retain();
+    }
+    return m_boostWindow != nullptr;
+}
+
+void LevelShop::toggleBoost() {
+    // A window still showing can always be closed; a closed one opens only with a video to offer.
+    if (!createBoostWindow() || (m_boostWindow->isTransparent() && !ObjCCalls::isRewardedVideoAvailable())) return;
+    TouchableSprite* window = m_boostWindow->getSprite();
+    closeOthers(window);
+    if (window->getOpacity() >= MapWindow::kOpenOpacity) {
+        closeWindow(window);
+        return;
+    }
+    WindowStack::openWindow(window);
+    m_boostWindow->onOpening();
+    m_level.pausePressed(window);
+}
+
+void LevelShop::openBoostAfterShop() {
+    // The shop that gave way left the level paused: the offer opens over it as it is.
+    if (!createBoostWindow()) {
+        m_level.resumePressed(m_shopWindow ? m_shopWindow->getSprite() : nullptr);
+        return;
+    }
+    TouchableSprite* window = m_boostWindow->getSprite();
+    if (window->getOpacity() >= MapWindow::kOpenOpacity) return;
+    WindowStack::openWindow(window);
+    m_boostWindow->onOpening();
+}
+
 void LevelShop::closeWindow(Node* window) {
     if (!window) return;
     WindowStack::closeWindow(window);
@@ -86,7 +123,8 @@ void LevelShop::closeWindow(Node* window) {
 }
 
 void LevelShop::closeOthers(const Node* except) {
-    for (MapWindow* window : {static_cast<MapWindow*>(m_shopWindow), static_cast<MapWindow*>(m_infoWindow)}) {
+    for (MapWindow* window : {static_cast<MapWindow*>(m_shopWindow), static_cast<MapWindow*>(m_infoWindow),
+                              static_cast<MapWindow*>(m_boostWindow)}) {
         if (!window || window->getSprite() == except || window->isTransparent()) continue;
         WindowStack::closeWindow(window->getSprite());
     }
@@ -100,9 +138,8 @@ bool LevelShop::canPay(int price) {
         TouchableSprite* shop = m_shopWindow->getSprite();
         shop->runAction(Sequence::create(DelayTime::create(kShopGivesWaySeconds),
                                          CallFunc::create([shop] { WindowStack::closeWindow(shop); })));
-        LevelEditor* level = &m_level;
         m_level.runAction(Sequence::create(DelayTime::create(kBoostAfterSeconds),
-                                           CallFunc::create([level] { level->createCoinWindow(); })));
+                                           CallFunc::create([this] { openBoostAfterShop(); })));
     }
     return false;
 }
@@ -159,5 +196,10 @@ void LevelShop::remove() {
         m_infoWindow->removeFromParent();
         m_infoWindow->release();
         m_infoWindow = nullptr;
+    }
+    if (m_boostWindow) {
+        m_boostWindow->removeFromParent();
+        m_boostWindow->release();
+        m_boostWindow = nullptr;
     }
 }

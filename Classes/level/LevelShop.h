@@ -6,13 +6,14 @@ namespace engine {
 class Node;
 class Ref;
 }  // namespace engine
+class BoostWindow;
 class InfoWindow;
 class LevelEditor;
 class ShopWindow;
 class TouchableSprite;
 
-/// The shop and the info window of the level screen: the same windows as on the map, on the
-/// level layer. Opening one pauses the level under it and closing it resumes the play; bought
+/// The shop, the info window and the free-boost window of the level screen: the same windows as
+/// on the map, on the level layer. Opening one pauses the level under it and closing it resumes the play; bought
 /// lives fly to the HUD heart and power-ups to their buttons on the bar.
 class LevelShop {
 public:
@@ -25,6 +26,12 @@ public:
     void toggleShop();
     /// Toggles the info window, over the shop if it is open.
     void toggleInfo();
+    /// Builds the free-boost window (only while the host has a video); true when it exists.
+    bool createBoostWindow();
+    /// The coins button: toggles the free-boost window, pausing the level under it.
+    void toggleBoost();
+    /// The shop gave way for lack of coins: the free-boost window opens over the paused level.
+    void openBoostAfterShop();
     /// Closes `window` and resumes the level.
     void closeWindow(engine::Node* window);
     /// Buys the lives pack of `row` / one of power-up `kind`.
@@ -34,11 +41,12 @@ public:
     void closeOthers(const engine::Node* except);
     /// The message line under the shop; nothing without a shop.
     void setMessage(const char* text);
-    /// Takes both windows off the level (leaving the stage).
+    /// Takes the windows off the level (leaving the stage).
     void remove();
 
     ShopWindow* getShopWindow() const { return m_shopWindow; }
     InfoWindow* getInfoWindow() const { return m_infoWindow; }
+    BoostWindow* getBoostWindow() const { return m_boostWindow; }
 
 private:
     void createShop();
@@ -48,4 +56,5 @@ private:
     LevelEditor& m_level;
     ShopWindow* m_shopWindow = nullptr;  // retained
     InfoWindow* m_infoWindow = nullptr;  // retained
+    BoostWindow* m_boostWindow = nullptr;  // retained
 };

@@ -25,6 +25,12 @@ void InfoWindow::build(Node* parent, int z) {
     const Size size = window->getContentSize();
 
     // The explanation is a picture per language, named by the text key.
+    // The window's panel lets what is under it show through, and under it is the shop: laid
+    // twice, the panel hides the shop's prices behind the explanations.
+    Sprite* backing = GameSprites::file("no_lives_window.png");
+    backing->setPosition(size.width / 2, size.height / 2);
+    window->addChild(backing);
+
     const std::string textPicture = Localization::getString("INFO_TEXT");
     engine::log("%s", textPicture.c_str());
     for (const char* frame : {textPicture.c_str(), "bonuses_info_icons.png"}) {

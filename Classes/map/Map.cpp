@@ -21,6 +21,7 @@
 #include "LaunchScene.h"
 #include "level/LevelEditor.h"
 #include "map/BoostArea.h"
+#include "map/BoostWindow.h"
 #include "map/EndLevelWindow.h"
 #include "map/NoLifesWindow.h"
 #include "map/InfoWindow.h"
@@ -219,6 +220,7 @@ void Map::cleanAfterExit() {
     }
     removeShopWindows();
     removeSettingsWindow();
+    removeBoostWindow();
     removeRateWindow();
     m_dimLayer->stopAllActions();
     m_dimLayer->setOpacity(0);
@@ -262,7 +264,7 @@ void Map::loadLevel(float x, float y) {
     m_levelOrigin = Point(x, y);
     m_levelLoading = true;
     if (getUnlockedLevelsCount() == 1 && isLeavingTheLaunchScreen()) {
-        ObjCCalls::showFlurry();
+        showFlurry();
         loadLevelAfterDelay();
         return;
     }
@@ -275,7 +277,7 @@ void Map::loadLevel(float x, float y) {
     m_whiteLayer->stopAllActions();
     m_whiteLayer->runAction(Sequence::create(DelayTime::create(delay), FadeTo::create(kWhiteFadeSeconds, 255)));
     runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                                   ObjCCalls::showFlurry();
+                                   showFlurry();
                                    loadLevelAfterDelay();
                                })));
 }
@@ -419,7 +421,7 @@ void Map::levelFailed() {
     if (Host::get().isLoggedIn()) Host::get().checkRequest();
     map->createNoLifesWindow();
     map->m_topBar->hideTimer(false);
-    ObjCCalls::showFlurry();
+    showFlurry();
     map->openWindow(map->m_noLifesWindow->getSprite());
 }
 
@@ -592,9 +594,6 @@ bool Map::backPressed() {
     return true;
 }
 
-void Map::addCoinPressed(engine::Ref*) { engine::log("Map: the free-boost window is not available yet"); }
-void Map::watchFreeBoostVideo(engine::Ref*) { engine::log("Map: the rewarded-video boost is not available yet"); }
-
 // --- Lives and coins --------------------------------------------------------------------------------------
 
 void Map::addCoins(int amount, bool animated) { m_topBar->addCoins(amount, animated); }
@@ -674,10 +673,4 @@ int Map::getTotalScore() { return m_sharedInstance ? m_sharedInstance->m_levelEn
 bool Map::mapIsVisible() {
     if (!m_sharedScene || !m_sharedInstance) return false;
     return engine::Director::getInstance().getRunningScene() == m_sharedScene && !m_sharedInstance->m_levelLoading;
-}
-
-void Map::completeRewardedVideoBoost(bool watched) {
-    if (!m_sharedInstance) return;
-    // The boost's reward is given by the free-boost window, which is not on the map yet.
-    engine::log("Map: rewarded video %s; no boost window to reward", watched ? "watched" : "failed");
 }

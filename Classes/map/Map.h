@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ class LayerColor;
 class Scene;
 class Texture2D;
 }  // namespace engine
+class BoostWindow;
 class EndLevelWindow;
 class InfoWindow;
 class MapWindow;
@@ -133,9 +135,18 @@ public:
     void rateGoToAppStore(engine::Ref* window);
     /// A mail to support through the host; the window closes a moment later.
     void sendRateImprovements(engine::Ref* window);
-    // The boost comes with its own windows; until then it says so.
+    // --- The rewarded-video boost (MapBoost.cpp) --------------------------------------------------
+    /// Builds the free-boost window, only while the host has a video.
+    void createCoinWindow();
+    /// The coins button: toggles the free-boost window (the tap sound either way).
     void addCoinPressed(engine::Ref* sender);
+    /// A watch button (on any window of either scene): the offer goes and the host is asked for
+    /// the video.
     void watchFreeBoostVideo(engine::Ref* sender);
+    /// The reward icon: the reward fades away, or the free-boost window closes.
+    void hideBoostGetWindow(engine::Ref* sender);
+    /// A chance for an interstitial (level starts and the no-lives window).
+    static void showFlurry();
 
     // --- Lives and coins ---------------------------------------------------------------------------
     void addCoins(int amount, bool animated);
@@ -233,6 +244,7 @@ public:
     ShopWindow* getShopWindow() const { return m_shopWindow.get(); }
     InfoWindow* getInfoWindow() const { return m_infoWindow.get(); }
     SettingsWindow* getSettingsWindow() const { return m_settingsWindow.get(); }
+    BoostWindow* getBoostWindow() const { return m_boostWindow.get(); }
     RateWindow* getRateWindow() const { return m_rateWindow.get(); }
     SideMenu* getSideMenu() const { return m_sideMenu.get(); }
     PowerupRow* getPowerupRow() const { return m_powerupRow; }
@@ -278,6 +290,12 @@ private:
     void buildSideMenu();
     void createSettingsWindow();
     void removeSettingsWindow();
+    void removeBoostWindow();
+    /// The first window of `windows` that is fully shown, or null.
+    static engine::Node* firstShown(std::initializer_list<engine::Node*> windows);
+    /// The level's shop and free-boost windows while the level screen runs, else null.
+    static engine::Node* levelShopSprite();
+    static engine::Node* levelBoostSprite();
     void removeRateWindow();
     /// The prompt a closed window or the next/replay buttons bring up, if one is due; true when
     /// one was shown.
@@ -315,6 +333,7 @@ private:
     WindowPtr<ShopWindow> m_shopWindow;
     WindowPtr<InfoWindow> m_infoWindow;
     WindowPtr<SettingsWindow> m_settingsWindow;
+    WindowPtr<BoostWindow> m_boostWindow;
     WindowPtr<RateWindow> m_rateWindow;
     std::unique_ptr<SideMenu> m_sideMenu;
     PowerupRow* m_powerupRow = nullptr;

@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/Value.h"
 #include "level/LevelEditor.h"
+#include "map/BoostWindow.h"
 #include "map/InfoWindow.h"
 #include "map/Map.h"
 #include "map/NoLifesWindow.h"
@@ -95,9 +96,12 @@ void Map::closePowersWindow(Ref* sender) {
 }
 
 void Map::powersWindowClosed(Ref*) {
-    m_dimLayer->stopAllActions();
-    m_dimLayer->runAction(FadeTo::create(kCloseDimSeconds, 0));
-    if (m_rollMenu) m_rollMenu->enableTouch();
+    // The free-boost window that took the shop's place keeps the screen dimmed and the path still.
+    if (!m_boostWindow || m_boostWindow->isTransparent()) {
+        m_dimLayer->stopAllActions();
+        m_dimLayer->runAction(FadeTo::create(kCloseDimSeconds, 0));
+        if (m_rollMenu) m_rollMenu->enableTouch();
+    }
     m_powerupRow->hide();
     FacebookController::showIcons();
     Node* connect = getChildByTag(SocialBar::kConnectButtonTag);
@@ -113,7 +117,8 @@ bool Map::canPay(int price) {
         TouchableSprite* shop = m_shopWindow->getSprite();
         shop->runAction(Sequence::create(DelayTime::create(kShopGivesWaySeconds),
                                          CallFunc::create([this, shop] { closePowersWindow(shop); })));
-        addCoinPressed(nullptr);
+        createCoinWindow();
+        if (m_boostWindow) openWindow(m_boostWindow->getSprite());
     }
     return false;
 }

@@ -55,9 +55,7 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
     m_target = target;
     m_closePressed = handlers.close;
     TouchableSprite* window = buildLowerSprite("level_complit_window.png");
-    const Size size = window->getContentSize();
-    const float w = size.width;
-    const float h = size.height;
+    const float w = window->getContentSize().width;
 
     m_logoutButton = TouchableSprite::createWithFrame("window_unlock_invite_butt_off.png", 0, 0, 0, true, true, 0, true);
     m_logoutButton->setLitFileTexture("window_unlock_invite_butt_on.png");
@@ -78,8 +76,10 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
     m_logoutButton->addChild(icon, 1);
     window->addChild(m_logoutButton);
 
+    // Each caption stands level with its switch, whatever the window picture's height.
+    const Point markAt(w / 2 - 116, 150);
     const char* captions[] = {"NOTIFICATION", "SOUND_FX", "MUSIC"};
-    const float captionY[] = {h / 2 - 83, h / 2 - 2, h / 2 + 80};
+    const float captionY[] = {markAt.y, markAt.y + 81, markAt.y + 163};
     for (int i = 0; i < 3; ++i) {
         LabelBMFont* caption = LabelBMFont::create(Localization::getString(captions[i]), "font_36pt.fnt",
                                                    LabelBMFont::kAutomaticWidth, TextAlignment::Left);
@@ -89,7 +89,6 @@ void SettingsWindow::build(Node* parent, int z, Ref* target, const Handlers& han
         window->addChild(caption);
     }
 
-    const Point markAt(w / 2 - 116, 150);
     m_notificationButton = switchButton("pause_button_done.png", markAt, target, handlers.notification);
     m_notificationButton->setLitTexture("pause_button_done.png");
     window->addChild(m_notificationButton);

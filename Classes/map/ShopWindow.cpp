@@ -26,6 +26,13 @@ const ShopWindow::PowerupOffer ShopWindow::kPowerups[kRows] = {{15, 31, "magnit_
 namespace {
 constexpr float kMessageFadeSeconds = 0.25f;
 constexpr float kBoostAreaGap = 60;  // below the window
+constexpr int kLockedTextZ = 3;  // above the close button (2) and the zones (1)
+
+/// Where a locked power-up's mark covers its price.
+Point lockedMarkAt(int row) {
+    const Point& zone = ShopWindow::kPowerups[row].zone;
+    return Point(zone.x + 55, zone.y + 3);
+}
 }  // namespace
 
 ShopWindow* ShopWindow::create(Node* parent, int z, const Handlers& handlers) {
@@ -56,19 +63,26 @@ void ShopWindow::build(Node* parent, int z, const Handlers& handlers) {
 
     m_closeButton = addCloseButton(Point(size.width / 2, 38), this, selector(&ShopWindow::closePressed));
 
+    // The marks reflect the lessons finished when the window was built; a purchase asks again.
+    bool locked[kRows];
     for (int row = 0; row < kRows; ++row) {
         m_lifesZones[row] = addZone(kLifesPacks[row].zone, row, handlers.buyLifes);
         m_powerupZones[row] = addZone(kPowerups[row].zone, row, handlers.buyPowerups);
-        // The marks reflect the lessons finished when the window was built; a purchase asks again.
-        if (ObjCCalls::isTutorialCompleted(row)) continue;
-        const Point mark(kPowerups[row].zone.x + 55, kPowerups[row].zone.y + 3);
+        locked[row] = !ObjCCalls::isTutorialCompleted(row);
+        if (!locked[row]) continue;
         Sprite* base = GameSprites::frame("shop_locked_base.png");
-        base->setPosition(mark);
+        base->setPosition(lockedMarkAt(row));
         window->addChild(base, 0, kTagLockedBase + row);
-        LabelBMFont* locked = LabelBMFont::create(Localization::getString("LOCKED"), "font_30pt.fnt",
-                                                  LabelBMFont::kAutomaticWidth, TextAlignment::Center);
-        locked->setPosition(mark);
-        window->addChild(locked, 0, kTagLockedLabel + row);
+    }
+    // The texts over everything of the atlas (bases, the close button above them), which then
+    // draws in one go, and the texts in another, instead of taking turns. Nothing else lies
+    // where the texts are.
+    for (int row = 0; row < kRows; ++row) {
+        if (!locked[row]) continue;
+        LabelBMFont* text = LabelBMFont::create(Localization::getString("LOCKED"), "font_30pt.fnt",
+                                                LabelBMFont::kAutomaticWidth, TextAlignment::Center);
+        text->setPosition(lockedMarkAt(row));
+        window->addChild(text, kLockedTextZ, kTagLockedLabel + row);
     }
 
     m_message = LabelBMFont::create("", "font_48pt.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);

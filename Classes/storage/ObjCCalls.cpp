@@ -85,3 +85,7 @@ void ObjCCalls::showFlurry() {
     if (chances > 2 && Host::get().showFlurry()) next = 0;
     writeInt("flurryCounter", next);
 }
+
+bool ObjCCalls::isRewardedVideoAvailable() { return Host::get().isRewardedVideoAvailable(); }
+
+void ObjCCalls::showRewardedVideoForBoost() { Host::get().showRewardedVideo(); }

@@ -74,4 +74,9 @@ public:
     /// Paces interstitials: none on the first three chances after one was shown, then one is asked
     /// of the host at every chance until the host reports one shown.
     static void showFlurry();
+    /// The host has a rewarded video to show.
+    static bool isRewardedVideoAvailable();
+    /// Asks the host for the boost's video; the answer comes back through
+    /// Map::completeRewardedVideoBoost.
+    static void showRewardedVideoForBoost();
 };

@@ -170,6 +170,9 @@ bool DesktopApp::start() {
     const std::string lang = m_options.lang.empty() ? DesktopHost::languageFromEnvironment() : m_options.lang;
     m_host = std::make_unique<DesktopHost>(lang);
     m_host->setOnline(!m_options.offline);
+    m_host->setVideoAnswer(m_options.video == "fail"   ? DesktopHost::VideoAnswer::Fails
+                           : m_options.video == "none" ? DesktopHost::VideoAnswer::None
+                                                       : DesktopHost::VideoAnswer::Succeeds);
     if (!m_options.storePage.empty()) m_host->setStorePage(m_options.storePage);
     if (!m_options.supportMail.empty()) m_host->setSupportMail(m_options.supportMail);
     if (!m_options.friendsFile.empty()) {
@@ -255,6 +258,8 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     }
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
+    // The host's overlay lies over the part too (its own changes force whole frames).
+    if (m_host) m_host->drawOverlay(*m_renderer);
     if (drawPart) m_renderer->popScissor();
     m_renderer->endFrame();
     m_drewThisFrame = true;
@@ -507,6 +512,8 @@ bool DesktopApp::step() {
 
     const double measured = clock().lapSeconds();
     const double dt = m_options.fixedDt ? kFixedDt : std::min(measured, kLongestFrame);
+    // The host's overlays run on game time, like the game's own waits.
+    if (m_host->advance(dt)) m_redraw.force();
     if (m_host->deliverAnswers()) m_redraw.force();
     if (m_autoplayer && m_autoplayer->beforeFrame(m_time)) m_redraw.force();
     if (m_taps.beforeFrame(m_time, director.getTouchDispatcher())) m_redraw.force();

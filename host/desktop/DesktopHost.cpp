@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "resources/FileUtils.h"
 #include "social/FriendPhoto.h"
+#include "map/Map.h"
 #include "social/MFacebook.h"
 
 using engine::log;
@@ -25,7 +26,7 @@ bool isLanguageCode(const std::string& lang) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(const std::string& lang) : m_lang(isLanguageCode(lang) ? lang : "en") {
+DesktopHost::DesktopHost(const std::string& lang) : m_lang(isLanguageCode(lang) ? lang : "en"), m_overlay(new HostOverlay()) {
     std::string path = engine::FileUtils::getInstance().findFullPath(stringsFile(m_lang));
     if (path.empty() && m_lang != "en") {
         log(engine::LogLevel::Warning, "Host: no texts for language %s, using en", m_lang.c_str());
@@ -42,6 +43,15 @@ DesktopHost::DesktopHost(const std::string& lang) : m_lang(isLanguageCode(lang) 
         if (!english.empty()) m_english.loadFile(english);
     }
 }
+
+DesktopHost::~DesktopHost() {
+    m_overlay->dismiss();
+    m_overlay->release();
+}
+
+bool DesktopHost::advance(double dt) { return m_overlay->advance(dt); }
+
+void DesktopHost::drawOverlay(engine::Renderer& renderer) { m_overlay->draw(renderer); }
 
 std::string DesktopHost::languageFromEnvironment() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -144,18 +154,39 @@ bool DesktopHost::isLoggedIn() {
 }
 
 bool DesktopHost::isRewardedVideoAvailable() {
-    log("Host: isRewardedVideoAvailable -> no");
-    return false;
+    const bool available = m_videoAnswer != VideoAnswer::None;
+    log(available ? "Host: isRewardedVideoAvailable -> yes" : "Host: isRewardedVideoAvailable -> no");
+    return available;
 }
 
 bool DesktopHost::showFlurry() {
-    log("Host: showFlurry -> no interstitial shown");
-    return false;
+    if (!m_overlay->show("advertisement", kInterstitialSeconds, [] { log("Host: the interstitial ended"); })) {
+        log("Host: showFlurry -> no interstitial shown (an overlay is up)");
+        return false;
+    }
+    log("Host: showFlurry -> an interstitial shows for %.0f s", kInterstitialSeconds);
+    return true;
 }
 
 bool DesktopHost::showRewardedVideo() {
-    log("Host: showRewardedVideo -> no video available");
-    return false;
+    if (m_videoAnswer == VideoAnswer::None) {
+        // Asked all the same: the game hears that it failed rather than waiting for ever.
+        log("Host: showRewardedVideo -> no video available");
+        m_answers.push_back([] { Map::completeRewardedVideoBoost(false); });
+        return false;
+    }
+    const bool succeeds = m_videoAnswer == VideoAnswer::Succeeds;
+    // The answer goes in through the game's entry point, as the phone's reward natives send it.
+    auto answer = [this, succeeds] {
+        log(succeeds ? "Host: the rewarded video was watched to the end" : "Host: the rewarded video failed");
+        m_answers.push_back([succeeds] { Map::completeRewardedVideoBoost(succeeds); });
+    };
+    if (!m_overlay->show("video playing", kVideoSeconds, answer)) {
+        log("Host: showRewardedVideo -> not now (an overlay is up)");
+        return false;
+    }
+    log("Host: showRewardedVideo -> playing for %.0f s, then it %s", kVideoSeconds, succeeds ? "succeeds" : "fails");
+    return true;
 }
 
 void DesktopHost::add500CoinsNotification(int seconds) {

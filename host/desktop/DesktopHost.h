@@ -8,14 +8,20 @@
 
 #include "General/Host.h"
 #include "FriendsFile.h"
+#include "HostOverlay.h"
 #include "StringTable.h"
+
+namespace engine {
+class Renderer;
+}
 
 namespace desktop {
 
-/// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. There is
-/// no advertising, video, leaderboard, notification, store page or mail here: every such request is logged
-/// as "Host: <operation> ..." with the answer given, and the answers are the honest ones (no
-/// video available, no interstitial shown). Shares and invites are logged, not sent. The social
+/// The host services on a Linux desktop. Texts come from Resources/strings/<lang>.xml. Every
+/// request is logged as "Host: <operation> ..." with the answer given. Advertising stands in
+/// visibly: a rewarded video is a 3 s overlay ("video playing") that then succeeds, or fails, or
+/// there is none (setVideoAnswer); an interstitial is a 1 s overlay. There is no leaderboard,
+/// notification, store page or mail: those are logged. Shares and invites are logged, not sent. The social
 /// network is a friends file when one is given (setFriends), else there is none and the player
 /// stays logged out. The connection check succeeds unless the host is set offline. Answers that
 /// a phone's host sends back later arrive the same way here: queued, and delivered at the start
@@ -25,6 +31,9 @@ public:
     /// Loads the texts of `lang` ("en", "ru", ...), falling back to English when that language
     /// has no strings file.
     explicit DesktopHost(const std::string& lang);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     /// Delivers the answers queued since the last call, through the game's own entry points.
     /// Returns true when there were any (the frame must then be drawn).
@@ -35,6 +44,17 @@ public:
     /// Offline: the connection check fails, and so does logging in.
     void setOnline(bool online) { m_online = online; }
 
+    /// How rewarded videos go: watched to the end (the default), failing, or never available.
+    enum class VideoAnswer { Succeeds, Fails, None };
+    void setVideoAnswer(VideoAnswer answer) { m_videoAnswer = answer; }
+    static constexpr double kVideoSeconds = 3.0;
+    static constexpr double kInterstitialSeconds = 1.0;
+
+    /// Game time passes for the overlays; true when the picture changed.
+    bool advance(double dt);
+    /// Draws the overlay that shows, over the game's frame.
+    void drawOverlay(engine::Renderer& renderer);
+    const HostOverlay& getOverlay() const { return *m_overlay; }
     /// What rateAppImmediately and sendMailToSupport name in their log lines (nothing is opened).
     static constexpr const char* kDefaultStorePage = "market://details?id=com.morvek.kv5";
     static constexpr const char* kDefaultSupportMail = "support@morvek.com";
@@ -89,6 +109,8 @@ private:
     std::string m_storePage = kDefaultStorePage;
     std::string m_supportMail = kDefaultSupportMail;
     bool m_loggedIn = false;
+    VideoAnswer m_videoAnswer = VideoAnswer::Succeeds;
+    HostOverlay* m_overlay;  // retained
 
     void queueFriendsCards();
     void queueScores();

@@ -285,6 +285,14 @@ void declareOptions(CLI::App& app, Options& o) {
         o.friendsFile = value;
     });
     app.add_flag("--offline", o.offline, "the connection check fails (no social network either)");
+    withValue(app, "--video", "ok|fail|none",
+              "rewarded videos: a 3 s overlay then success (ok, the default), then failure (fail), or "
+              "none available (none)",
+              [&o](const std::string& value) {
+        if (value != "ok" && value != "fail" && value != "none")
+            refuse("--video", "wants ok, fail or none, not '" + value + "'");
+        o.video = value;
+    });
     withValue(app, "--start-with", "KEY=N,...",
               "with --fresh: the new store starts with levels=N unlocked (1-327; those before the newest "
               "finished with 3 stars), coins=N, lifes=N, lessons=done (every power-up lesson finished)",
@@ -306,7 +314,8 @@ void declareOptions(CLI::App& app, Options& o) {
     app.footer(
         "In a window: the mouse and touch screen tap, Escape is the back key, closing the\n"
         "window quits. Losing the window's focus sends the game to the background.\n"
-        "Shares, invites and the leaderboard are logged (\"Host: ...\"), not sent.");
+        "Shares, invites and the leaderboard are logged (\"Host: ...\"), not sent. A rewarded video\n"
+        "is a 3 s overlay, an interstitial a 1 s one; both keep taps from the game while shown.");
 }
 
 }  // namespace

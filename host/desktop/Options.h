@@ -80,6 +80,9 @@ struct Options {
     std::string friendsFile;
     /// The connection check fails (and so the social network cannot be reached either).
     bool offline = false;
+    /// Rewarded videos: "ok" (available, watched to the end), "fail" (available, they fail) or
+    /// "none" (never available).
+    std::string video = "ok";
     /// Only with `fresh`: the new store's starting counters.
     StartState start;
     /// What the host names for the store page and the support mail (nothing is opened); empty:

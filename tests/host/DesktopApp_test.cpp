@@ -7,10 +7,14 @@
 #include "AppDelegate.h"
 #include "LaunchScene.h"
 #include "DesktopApp.h"
+#include "DesktopHost.h"
+#include "General/Host.h"
+#include "storage/GameData.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "core/NotificationCenter.h"
 #include "core/TouchDispatcher.h"
+#include "host/DesktopRunSupport.h"
 #include "host/HostTestSupport.h"
 #include "platform/HeadlessGLContext.h"
 #include "General/TouchableSprite.h"
@@ -195,21 +199,9 @@ TEST(DesktopAppTest, WindowEventsBecomeTouchesTheBackKeyAndTheAppLifecycle) {
 
 // On the map, Esc closes the open window and, with nothing open, quits; the wheel scrolls the path.
 TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TempDir dir;
-    desktop::Options options;
-    options.fixedDt = true;
-    options.profileDir = dir.file("profile");
-    options.lang = "en";
-    Director& director = Director::getInstance();
-    director.reset();
-    director.setOpenGLView(nullptr);
-    // A new run: the scenes a test before this one built go, so the splash runs again and builds
-    // the map from this run's store.
-    LaunchScene::destroyScene();
-    Map::destroyScene();
-    LevelEditor::destroyScene();
-    std::unique_ptr<HeadlessGLContext> driverHolder = HeadlessGLContext::create(1, 1);
+    const desktop::Options options = host_test::offscreenRun(dir.file("profile"));
+    std::unique_ptr<HeadlessGLContext> driverHolder = host_test::prepareNewRun();
 
     desktop::DesktopApp app(options);
     ASSERT_TRUE(app.start());
@@ -236,6 +228,39 @@ TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
     EXPECT_FALSE(map->getNoLifesWindow()->isOpen());
     push(key(SDLK_ESCAPE));
     EXPECT_FALSE(app.step()) << "nothing open: the back key quits";
+    app.finish();
+    AutoreleasePool::shared().drain();
+}
+
+// --start-with seeds the fresh store before the map reads it; the host names the addresses given.
+TEST(DesktopAppTest, AFreshStoreStartsWithTheCountersAskedForAndTheHostNamesItsAddresses) {
+    TempDir dir;
+    desktop::Options options = host_test::offscreenRun(dir.file("profile"));
+    options.fresh = true;
+    options.start.levels = 41;
+    options.start.coins = 25;
+    options.start.lifes = 0;
+    options.start.lessonsDone = true;
+    options.supportMail = "help@example.org";
+    std::unique_ptr<HeadlessGLContext> driverHolder = host_test::prepareNewRun();
+    LogCapture log;
+
+    desktop::DesktopApp app(options);
+    ASSERT_TRUE(app.start());
+    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
+    ASSERT_TRUE(Map::mapIsVisible()) << "41 levels: the splash hands over to the map";
+    EXPECT_EQ(Map::getUnlockedLevelsCount(), 41);
+    EXPECT_EQ(ObjCCalls::getLevelStars(39), 3);
+    EXPECT_EQ(ObjCCalls::getLevelStars(40), -1);  // the newest is not finished
+    EXPECT_EQ(GameData::getCoins(), 25);
+    EXPECT_EQ(GameData::getLifes(), 0);
+    EXPECT_TRUE(ObjCCalls::isTutorialCompleted(2));
+    EXPECT_EQ(log.countWith("Host: the fresh store starts with 41 levels, 25 coins, 0 lives, every lesson finished"), 1u);
+
+    Host::get().sendMailToSupport();
+    Host::get().rateAppImmediately();
+    EXPECT_EQ(log.countWith("Host: sendMailToSupport -> mail to help@example.org"), 1u);
+    EXPECT_EQ(log.countWith(std::string("Host: rateAppImmediately -> store page ") + desktop::DesktopHost::kDefaultStorePage), 1u);
     app.finish();
     AutoreleasePool::shared().drain();
 }

@@ -4,6 +4,7 @@
 
 #include "DesktopHost.h"
 #include "StringTable.h"
+#include "base/AutoreleasePool.h"
 #include "host/HostTestSupport.h"
 #include "resources/FileUtils.h"
 #include "social/MFacebook.h"
@@ -90,6 +91,8 @@ protected:
         }
     }
     void TearDown() override {
+        // What a host built (its overlay's nodes) waits in the pool as it would for a frame's end.
+        engine::AutoreleasePool::shared().drain();
         engine::FileUtils::getInstance().setSearchRoots(saved);
         for (const auto& [name, value] : savedEnv) {
             if (value.empty()) {
@@ -165,18 +168,26 @@ TEST_F(DesktopHostTest, SystemLocaleChoosesAShippedLanguageElseEnglish) {
 
 TEST_F(DesktopHostTest, SocialAdsAndVideoAnswerHonestlyAndSayWhatWasAsked) {
     DesktopHost host("en");
+    host.setVideoAnswer(DesktopHost::VideoAnswer::None);
     LogCapture log;
     EXPECT_FALSE(host.isLoggedIn());
     EXPECT_FALSE(host.isRewardedVideoAvailable());
     EXPECT_FALSE(host.showRewardedVideo());
-    EXPECT_FALSE(host.showFlurry());
+    EXPECT_TRUE(host.showFlurry()) << "an interstitial shows";
+    EXPECT_FALSE(host.showFlurry()) << "not two at once";
+    EXPECT_TRUE(host.getOverlay().isShowing());
+    EXPECT_TRUE(host.advance(0.4)) << "the frame after it appeared draws it";
+    EXPECT_FALSE(host.advance(0.4));
+    EXPECT_TRUE(host.getOverlay().isShowing());
+    EXPECT_TRUE(host.advance(0.2)) << "gone after a second of game time";
+    EXPECT_FALSE(host.getOverlay().isShowing());
     host.loginFacebook(true);
     host.setMyScore(1234, 7);
     host.add500CoinsNotification(1800);
     host.shareMessage("title", "text", "");
     EXPECT_FALSE(host.isLoggedIn());  // asking to log in logs nobody in
     for (const char* asked : {"isLoggedIn -> no", "isRewardedVideoAvailable -> no", "showRewardedVideo -> no",
-                              "showFlurry -> no", "loginFacebook", "setMyScore 1234, 7",
+                              "showFlurry -> an interstitial shows for 1 s", "loginFacebook", "setMyScore 1234, 7",
                               "add500CoinsNotification in 1800 s", "shareMessage \"title\""}) {
         EXPECT_GE(log.countWith(std::string("Host: ") + asked), 1u) << asked;
     }

@@ -3,9 +3,13 @@
 #include "General/Host.h"
 #include "General/TouchableSprite.h"
 #include "game/level/LevelScreenFixture.h"
+#include "game/map/VideoHost.h"
 #include "level/LevelShop.h"
+#include "map/BoostArea.h"
+#include "map/BoostWindow.h"
 #include "nodes/SpriteBatchNode.h"
 #include "map/InfoWindow.h"
+#include "nodes/LabelBMFont.h"
 #include "map/ShopWindow.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -13,11 +17,6 @@
 using LB = LevelEditor;
 
 namespace {
-
-class VideoHost : public Host {
-public:
-    bool isRewardedVideoAvailable() override { return true; }
-};
 
 class LevelShopTest : public LevelScreenTest {
 protected:
@@ -76,15 +75,54 @@ TEST_F(LevelShopTest, TooFewCoinsCloseTheShopAndTheBoostFollowsWithTheLevelStill
     LevelEditor* level = freshLevel();
     ShopWindow* shop = openShop(level);
     ASSERT_NE(shop, nullptr);
-    logLines.clear();
     tap(centreOf(shop->getLifesZone(3)));  // 350 coins
     stepSeconds(0.6f);
     EXPECT_TRUE(shop->isTransparent() || !shop->isOpen());
     EXPECT_TRUE(level->isPaused());
-    EXPECT_FALSE(logged("LevelEditor: the free-boost window is not available yet"));
+    EXPECT_EQ(level->shop().getBoostWindow(), nullptr) << "the offer waits a second";
     stepSeconds(0.6f);
-    EXPECT_TRUE(logged("LevelEditor: the free-boost window is not available yet"));
+    ASSERT_NE(level->shop().getBoostWindow(), nullptr);
+    EXPECT_FALSE(level->shop().getBoostWindow()->isTransparent());
     EXPECT_TRUE(level->isPaused());
+    stepSeconds(0.5f);
+    EXPECT_TRUE(level->shop().getBoostWindow()->isOpen());
+    EXPECT_EQ(BoostArea::getState(level->shop().getBoostWindow()->getSprite()), BoostArea::State::Offering);
+    EXPECT_TRUE(level->isPaused());
+}
+
+TEST_F(LevelShopTest, TheCoinsButtonOffersAVideoAndTheRewardIconClosesTheWindowAndResumes) {
+    Host::set(&m_videoHost);
+    LevelEditor* level = openFromMap(41, block(LB::kX1, 200, kOnPlatform, LB::kBlue) + block(LB::kX1, 440, kOnPlatform, LB::kRed));
+    ASSERT_NE(level, nullptr);
+    tap(centreOf(level->counters().getCoinsButton()));
+    stepSeconds(1.0f);
+    BoostWindow* boost = level->shop().getBoostWindow();
+    ASSERT_NE(boost, nullptr);
+    ASSERT_TRUE(boost->isOpen());
+    EXPECT_TRUE(level->isPaused());
+    tap(centreOf(BoostArea::getWatchButton(boost->getSprite())));
+    stepSeconds(0.5f);
+    EXPECT_EQ(m_videoHost.videosAsked, 1);
+
+    const int coins = GameData::getCoins();
+    Map::completeRewardedVideoBoost(true);
+    const int got = GameData::getCoins() - coins;
+    EXPECT_TRUE(got == 7 || got == 15) << got;
+    EXPECT_EQ(level->counters().getCoinsLabel()->getString(), std::to_string(coins + got)) << "the level's counter shows it";
+    stepSeconds(0.7f);
+    TouchableSprite* icon = BoostArea::getRewardIcon(boost->getSprite());
+    ASSERT_NE(icon, nullptr);
+    tap(centreOf(icon));
+    stepSeconds(1.0f);
+    EXPECT_TRUE(boost->isTransparent());
+    EXPECT_FALSE(level->isPaused());
+
+    // Without a video the button builds nothing and leaves the play going.
+    m_videoHost.videoAvailable = false;
+    tap(centreOf(level->counters().getCoinsButton()));
+    stepSeconds(1.0f);
+    EXPECT_TRUE(boost->isTransparent());
+    EXPECT_FALSE(level->isPaused());
 }
 
 TEST_F(LevelShopTest, TheInfoWindowOverTheShopKeepsTheLevelPausedUntilTheShopCloses) {

@@ -77,7 +77,7 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     stepSeconds(1.0f);
     ASSERT_NE(map->getShopWindow(), nullptr);
     EXPECT_TRUE(map->getShopWindow()->isOpen());
-    EXPECT_TRUE(logged("Map: the free-boost window is not available yet"));
+    EXPECT_EQ(map->getBoostWindow(), nullptr) << "no video: the coins button only sounds";
     map->addCoins(350, true);
     stepSeconds(1);
     EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));

@@ -11,6 +11,7 @@
 #include "General/TouchableSprite.h"
 #include "base/Value.h"
 #include "game/map/MapTestFixture.h"
+#include "map/BoostWindow.h"
 #include "map/InfoWindow.h"
 #include "map/LivesRefill.h"
 #include "map/NoLifesWindow.h"
@@ -120,7 +121,8 @@ TEST_F(ShopTest, TooFewCoinsBuyNothingAndAVideoTakesOver) {
     EXPECT_FALSE(shop()->isOpen());
     EXPECT_EQ(GameData::getCoins(), 24);
     EXPECT_EQ(GameData::getLifes(), 3);
-    EXPECT_TRUE(logged("Map: the free-boost window is not available yet"));
+    ASSERT_NE(map()->getBoostWindow(), nullptr);
+    EXPECT_TRUE(map()->getBoostWindow()->isOpen()) << "the free-boost window took its place";
 }
 
 TEST_F(ShopTest, ALockedPowerupNamesItsLevelAndAnUnlockedOneIsBought) {

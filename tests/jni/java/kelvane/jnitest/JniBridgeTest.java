@@ -246,8 +246,10 @@ public final class JniBridgeTest {
         HostActivity.nativeRewardFailed();
         runFor(0.1);
         String log = readLog();
-        expectLine(log, "Map: rewarded video watched; no boost window to reward");
-        expectLine(log, "Map: rewarded video failed; no boost window to reward");
+        // No window is open: the reward is given all the same, without display.
+        check(log.contains("Map: the rewarded video gives 7 coins\n") || log.contains("Map: the rewarded video gives 15 coins\n"),
+                "a watched video gives coins");
+        expectLine(log, "Map: the rewarded video failed; no boost");
     }
 
     /** Touch arrays that do not match, or are missing, are cut or refused; nothing crashes. */
