@@ -91,8 +91,8 @@ void LevelEditor::buildScreen() {
     // in a normal run, and loading it again costs nothing.
     frames.addSpriteFramesWithFile("kv4_map_parts.plist");
 
+    // Added to the level with the power-up bar, below.
     m_hudBatch = engine::SpriteBatchNode::create("kv4_map_parts.png", kBatchCapacity);
-    if (m_hudBatch) addChild(m_hudBatch, 2);
     m_blockBatch = engine::SpriteBatchNode::create("kv4_blocks.png", kBatchCapacity);
     if (m_blockBatch) addChild(m_blockBatch, 0);
     m_particleBatch = engine::SpriteBatchNode::create("particles.png", kBatchCapacity);
@@ -106,19 +106,22 @@ void LevelEditor::buildScreen() {
                            glass->getPositionY());
     m_banners.build(*this, pausePlace);
 
+    m_pauseMenu.build(*this, pausePlace, this,
+                      PauseMenu::Handlers{engine::selector(&LevelEditor::pausePressed), engine::selector(&LevelEditor::resumePressed),
+                                          engine::selector(&LevelEditor::menuPressed), engine::selector(&LevelEditor::musicPressed),
+                                          engine::selector(&LevelEditor::soundPressed)});
+    m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed), engine::selector(&LevelEditor::addCoinPressed));
+    m_decorations.build(*this, m_play, m_counters.getCoinsSweep(), m_counters.getLivesSweep());
+    // The power-up bar after the top bar and the pause menu (none of them overlaps another): the
+    // top bar's pictures then draw in one run of their atlas, and the bar, its timers and its
+    // counts come next to the counters' labels of the same font, two draw calls fewer.
+    if (m_hudBatch) addChild(m_hudBatch, 2);
     const engine::CallObjectSelector powerHandlers[4] = {
         engine::selector(&LevelEditor::magnetPressed), engine::selector(&LevelEditor::changeMaterialPressed),
         engine::selector(&LevelEditor::freezingPressed), engine::selector(&LevelEditor::mixColorPressed)};
     m_powerups.build(*this, m_hudBatch, this, powerHandlers, m_play, m_flask, [this] { addPowersPressed(nullptr); });
     m_powerups.setLessons(m_lessons.get());
     m_coinAnimation.load("coin_%03d.png", 0, 13, "coin_000.png");
-
-    m_counters.build(*this, this, engine::selector(&LevelEditor::addPowersPressed), engine::selector(&LevelEditor::addCoinPressed));
-    m_decorations.build(*this, m_play, m_counters.getCoinsSweep(), m_counters.getLivesSweep());
-    m_pauseMenu.build(*this, pausePlace, this,
-                      PauseMenu::Handlers{engine::selector(&LevelEditor::pausePressed), engine::selector(&LevelEditor::resumePressed),
-                                          engine::selector(&LevelEditor::menuPressed), engine::selector(&LevelEditor::musicPressed),
-                                          engine::selector(&LevelEditor::soundPressed)});
 
     // Beside the power-up bar: the shop and the power-up information.
     if (m_hudBatch) {
@@ -186,6 +189,7 @@ void LevelEditor::cleanAfterExit() {
     cleanExtrasAfterExit();
 
     // Short-lived effects go; the blocks stay, hidden or not, until the next level is opened.
+    m_effectBatches.removeAll();
     for (;;) {
         engine::Node* effect = getChildByTag(kTagShortLivedParticles);
         if (!effect) effect = getChildByTag(kTagPurchaseEffect);

@@ -13,6 +13,7 @@
 #include "level/LevelBanners.h"
 #include "level/LevelDecorations.h"
 #include "level/LevelFlask.h"
+#include "level/LevelParticleBatches.h"
 #include "level/LevelPlayState.h"
 #include "level/LevelWorld.h"
 #include "level/Lessons.h"
@@ -239,6 +240,12 @@ public:
     const engine::Vector<PhysicSprite*>& getBlocks() const { return m_play.blocks; }
     const engine::Vector<PhysicSprite*>& getAllBlocks() const { return m_play.allBlocks; }
     engine::SpriteBatchNode* getParticleBatch() const { return m_particleBatch; }
+    /// Adds a short-lived emitter (tag kTagShortLivedParticles) at depth `z`, in the shared
+    /// batch of its picture where it can be batched.
+    void addShortLivedParticles(engine::ParticleSystemQuad* emitter, int z) {
+        m_effectBatches.add(*this, emitter, z, kTagShortLivedParticles);
+    }
+    const LevelParticleBatches& getEffectBatches() const { return m_effectBatches; }
     bool isPlayHalted() const { return m_play.playHalted; }
     bool isLevelFinished() const { return m_play.levelFinished; }
     bool isPaused() const override { return m_play.paused; }
@@ -326,6 +333,7 @@ private:
     PowerupBar m_powerups;
     HudCounters m_counters;
     LevelDecorations m_decorations;
+    LevelParticleBatches m_effectBatches;
     PauseMenu m_pauseMenu;
     LevelBanners m_banners;
     LevelBackground m_background;

@@ -158,7 +158,7 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
         burst->setScale(1.3f);
         burst->setAutoRemoveOnFinish(true);
         burst->setPosition(place);
-        addChild(burst, z, kTagShortLivedParticles);
+        addShortLivedParticles(burst, z);
     }
     coin->retain();  // the handler's own sprite is the coin's child
     removeChild(coin, true);
@@ -190,7 +190,7 @@ void LevelEditor::randomCoinPressed(engine::Ref* object) {
         shower->setLife(1.0f);
         shower->setDuration(0.5f);
         shower->setPosition(field ? field->getPosition() : place);
-        addChild(shower, 0, kTagShortLivedParticles);
+        addShortLivedParticles(shower, 0);
     }
 }
 
@@ -218,7 +218,7 @@ void LevelEditor::destroyCoin(engine::Node* coin) {
         burst->setGravity(Point(0, 0));
         burst->setSpeed(400);
         burst->setPosition(place);
-        addChild(burst, 0, kTagShortLivedParticles);
+        addShortLivedParticles(burst, 0);
     }
     coin->stopAllActions();
     removeChild(coin, true);

@@ -79,7 +79,7 @@ void LevelEditor::destroyHeart(engine::Node* heart) {
         // Every shard that dies is replaced in the same frame for the whole 8 s.
         shards->setEmissionRate(4294967296.0f - float(kShardCount));
         shards->setPosition(place);
-        addChild(shards, heart->getLocalZOrder(), kTagShortLivedParticles);
+        addShortLivedParticles(shards, heart->getLocalZOrder());
     }
     m_decorations.flashBigGlow(place);
 

@@ -38,6 +38,7 @@ void LevelEditor::forEachPausedNode(const std::function<void(engine::Node*)>& vi
             }
         }
     }
+    m_effectBatches.forEachEmitter([&visit](engine::ParticleSystemQuad* emitter) { visit(emitter); });
     m_powerups.forEachPausedNode(visit);
     const engine::Vector<engine::Node*> fieldChildren = m_counters.getCoinsField()->getChildren();
     for (engine::Node* child : fieldChildren) {

@@ -30,7 +30,7 @@ void LevelEffects::launchTrail(LevelEditor& level, int material, const Point& st
     trail->setAutoRemoveOnFinish(true);
     trail->setPosition(start);
     trail->setDuration(seconds);
-    level.addChild(trail, 0, LevelEditor::kTagShortLivedParticles);
+    level.addShortLivedParticles(trail, 0);
     trail->runAction(engine::BezierTo::create(seconds, engine::BezierConfig{c1, c2, end}));
 }
 
@@ -73,7 +73,7 @@ void LevelEffects::launchShards(LevelEditor& level, int material, const Point& p
     shards->setEndColor(engine::Color4F{1, 1, 1, 1});
     shards->setEndColorVar(engine::Color4F{0, 0, 0, 0});
     shards->setEmissionRate(1e6f);  // every shard at once
-    level.addChild(shards, 0, LevelEditor::kTagShortLivedParticles);
+    level.addShortLivedParticles(shards, 0);
 }
 
 engine::ParticleSystemQuad* LevelEffects::createFlaskBubbles(MaskSprite* gauge) {

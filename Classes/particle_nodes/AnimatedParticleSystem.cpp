@@ -53,26 +53,25 @@ void AnimatedParticleSystem::initParticle(engine::Particle& particle) {
 
 void AnimatedParticleSystem::updateQuadWithParticle(engine::Particle& particle, const engine::Point& newPosition,
                                                     float dt) {
+    // The quad is the emitter's own or its slot in a shared batch: both play the frames, since
+    // every frame lies in the one particles atlas the batch draws.
     engine::V3F_C4B_T2F_Quad& quad = quadAt(getUpdatingIndex());
-    // Quads in a shared batch keep the batch's picture; only an emitter of its own animates.
-    if (!getBatchNode()) {
-        auto& animated = static_cast<AnimatedParticle&>(particle);
-        animated.frameTimer += dt;
-        bool changed = false;
-        if (m_frameTime > 0.0f && animated.frameTimer >= m_frameTime) {
-            // Whole frame times passed, taken off at once (a tiny frame time must not loop long).
-            animated.frameTimer -= m_frameTime * std::floor(animated.frameTimer / m_frameTime);
-            changed = true;
-        }
-        // One frame on per change however long the step was: shards tumble at their own pace
-        // rather than skip frames after a stall.
-        if (changed) {
-            if (++animated.frameNumber > partCount[m_explodeType]) animated.frameNumber = 0;
-            char name[32];
-            std::snprintf(name, sizeof name, "%s_%03d.png", typeNames[m_explodeType], animated.frameNumber);
-            if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().findSpriteFrame(name))
-                setQuadTexCoords(quad, frame->getRect());
-        }
+    auto& animated = static_cast<AnimatedParticle&>(particle);
+    animated.frameTimer += dt;
+    bool changed = false;
+    if (m_frameTime > 0.0f && animated.frameTimer >= m_frameTime) {
+        // Whole frame times passed, taken off at once (a tiny frame time must not loop long).
+        animated.frameTimer -= m_frameTime * std::floor(animated.frameTimer / m_frameTime);
+        changed = true;
+    }
+    // One frame on per change however long the step was: shards tumble at their own pace
+    // rather than skip frames after a stall.
+    if (changed) {
+        if (++animated.frameNumber > partCount[m_explodeType]) animated.frameNumber = 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "%s_%03d.png", typeNames[m_explodeType], animated.frameNumber);
+        if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().findSpriteFrame(name))
+            setQuadTexCoords(quad, frame->getRect());
     }
     fillQuadGeometry(quad, particle, newPosition);
 }

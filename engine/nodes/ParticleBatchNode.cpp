@@ -88,13 +88,28 @@ void ParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void ParticleBatchNode::reassignSlots() {
+    // Emitters already here keep their quads, pictures included: a shard in the middle of its
+    // frame sequence must neither vanish for a frame nor show another picture because some other
+    // emitter came, went or grew.
+    const std::vector<ParticleSystemQuad*> list = emitters();
     std::size_t total = 0;
-    for (ParticleSystemQuad* emitter : emitters()) total += std::size_t(emitter->getTotalParticles());
-    m_slots.assign(total, V3F_C4B_T2F_Quad());
-    unsigned first = 0;
-    for (ParticleSystemQuad* emitter : emitters()) {
-        emitter->setBatchNode(this, first);
-        first += unsigned(emitter->getTotalParticles());
+    for (ParticleSystemQuad* emitter : list) total += std::size_t(emitter->getTotalParticles());
+    std::vector<V3F_C4B_T2F_Quad> slots(total);
+    std::size_t first = 0;
+    for (ParticleSystemQuad* emitter : list) {
+        const std::size_t count = std::size_t(emitter->getTotalParticles());
+        const std::size_t from = emitter->getBatchFirstSlot();
+        if (emitter->getBatchNode() == this && from < m_slots.size()) {
+            const std::size_t kept = std::min({count, std::size_t(emitter->getBatchSlotCount()), m_slots.size() - from});
+            std::copy_n(m_slots.begin() + std::ptrdiff_t(from), kept, slots.begin() + std::ptrdiff_t(first));
+        }
+        first += count;
+    }
+    m_slots.swap(slots);
+    first = 0;
+    for (ParticleSystemQuad* emitter : list) {
+        emitter->setBatchNode(this, unsigned(first));
+        first += std::size_t(emitter->getTotalParticles());
     }
 }
 
@@ -112,8 +127,17 @@ void ParticleBatchNode::draw(Renderer& renderer, const AffineTransform& transfor
         if (!emitter || !emitter->isVisible() || emitter->getBatchNode() != this) continue;
         const std::size_t begin = emitter->getBatchFirstSlot();
         const std::size_t count = std::min<std::size_t>(emitter->getParticleCount(), m_slots.size() - begin);
+        const std::size_t first = m_drawQuads.size();
         m_drawQuads.insert(m_drawQuads.end(), m_slots.begin() + std::ptrdiff_t(begin),
                            m_slots.begin() + std::ptrdiff_t(begin + count));
+        const Point moved = emitter->getPosition() - emitter->getBatchQuadsOrigin();
+        if (moved.x == 0 && moved.y == 0) continue;
+        for (std::size_t i = first; i < m_drawQuads.size(); ++i) {
+            for (V3F_C4B_T2F* v : {&m_drawQuads[i].bl, &m_drawQuads[i].br, &m_drawQuads[i].tl, &m_drawQuads[i].tr}) {
+                v->vertices.x += moved.x;
+                v->vertices.y += moved.y;
+            }
+        }
     }
     if (m_drawQuads.empty() || !m_texture) return;
     renderer.drawQuads(m_texture, m_drawQuads.data(), m_drawQuads.size(), transform, m_blendFunc);

@@ -41,6 +41,7 @@ public:
     /// Used by the emitters: slot `index` of the shared array.
     V3F_C4B_T2F_Quad& slotAt(std::size_t index) { return m_slots[index]; }
     /// Gives every emitter its run of slots again (after one was added, removed or resized).
+    /// Emitters already in the batch keep their quads (geometry and picture) in their new run.
     void reassignSlots();
 
 protected:

@@ -242,18 +242,27 @@ void ParticleSystemQuad::particleMoved(unsigned from, unsigned to) {
     target.tr.texCoords = source.tr.texCoords;
 }
 
-void ParticleSystemQuad::postStep() { m_quadsDirty = true; }
+void ParticleSystemQuad::postStep() {
+    m_quadsDirty = true;
+    if (m_batchNode) m_batchQuadsOrigin = getPosition();
+}
 
 void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batch, unsigned firstSlot) {
-    if (batch == m_batchNode) {
+    if (batch && batch == m_batchNode) {
+        // The batch has moved the quads this emitter had; only slots it never had get the picture.
+        const unsigned slots = unsigned(getTotalParticles());
+        const unsigned kept = std::min(m_batchSlots, slots);
         m_firstSlot = firstSlot;
-        initTexCoordsWithRect(m_textureRect);
+        m_batchSlots = slots;
+        for (unsigned i = kept; i < slots; ++i) setQuadTexCoords(quadAt(i), m_textureRect);
+        m_quadsDirty = true;
         return;
     }
     if (batch) {
         // The batch owns the quads from now on; the emitter's arrays and buffers go.
         m_batchNode = batch;
         m_firstSlot = firstSlot;
+        m_batchSlots = unsigned(getTotalParticles());
         if (batch->getTexture() != m_texture) {
             assignRetained(m_texture, batch->getTexture());
             if (m_texture) m_textureRect = Rect(Point(), m_texture->getContentSize());
@@ -266,6 +275,7 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batch, unsigned firstSl
     }
     m_batchNode = nullptr;
     m_firstSlot = 0;
+    m_batchSlots = 0;
     const unsigned count = getAllocatedParticles();
     m_quads.assign(count, V3F_C4B_T2F_Quad());
     m_indices.assign(std::size_t(count) * 6, 0);

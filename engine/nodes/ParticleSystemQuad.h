@@ -64,10 +64,17 @@ public:
     /// The batch drawing this emitter (not retained), or null.
     ParticleBatchNode* getBatchNode() const { return m_batchNode; }
     /// Called by ParticleBatchNode only: quads move to the batch's slots from `firstSlot` on,
-    /// or (null batch) back to the emitter's own array.
+    /// or (null batch) back to the emitter's own array. Called again by the same batch when the
+    /// slots are handed out anew: the batch has copied the emitter's quads to the new place.
     void setBatchNode(ParticleBatchNode* batch, unsigned firstSlot);
     /// The first of the batch slots this emitter writes (0 when not batched).
     unsigned getBatchFirstSlot() const { return m_firstSlot; }
+    /// How many batch slots this emitter was given last (0 when not batched).
+    unsigned getBatchSlotCount() const { return m_batchSlots; }
+    /// The emitter's position its batch quads were written for (at its last step). An emitter of
+    /// its own is placed by its transform when drawn; its batch adds the move made since (a flight
+    /// action runs after the step), so that a batched emitter shows exactly what it would alone.
+    const Point& getBatchQuadsOrigin() const { return m_batchQuadsOrigin; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     const char* getDescription() const override { return "ParticleSystemQuad"; }
@@ -109,6 +116,8 @@ private:
     BlendFunc m_blendFunc = BlendFunc::premultiplied();
     ParticleBatchNode* m_batchNode = nullptr;
     unsigned m_firstSlot = 0;
+    unsigned m_batchSlots = 0;
+    Point m_batchQuadsOrigin;
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
     unsigned m_buffersContextSerial = 0;

@@ -397,3 +397,89 @@ TEST_F(ParticleSystemTest, BatchDrawsAllItsEmittersInOneCallAndHandsQuadsBack) {
     EXPECT_EQ(a->getTexture(), batch->getTexture());
     EXPECT_EQ(a->getBatchNode(), nullptr);
 }
+
+// Slots handed out anew (an emitter joins, leaves or grows) move the others' quads with them,
+// pictures included: nothing vanishes for a frame or shows another picture.
+TEST_F(ParticleSystemTest, BatchKeepsItsEmittersQuadsWhenTheSlotsMove) {
+    ParticleSystemQuad* probe = ParticleSystemQuad::create("sparks.plist");
+    ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(probe->getTexture());
+    ParticleSystemQuad* a = ParticleSystemQuad::create("sparks.plist");
+    ParticleSystemQuad* b = ParticleSystemQuad::create("sparks.plist");
+    batch->addChild(a);
+    batch->addChild(b);
+    for (int i = 0; i < 9; ++i) {
+        a->update(kDt);
+        b->update(kDt);
+    }
+    const unsigned live = b->getParticleCount();
+    ASSERT_GT(live, 1u);
+    // An animated emitter's picture: another rectangle in one slot.
+    batch->slotAt(b->getBatchFirstSlot()).tl.texCoords = {0.25f, 0.5f};
+    std::vector<V3F_C4B_T2F_Quad> before(&batch->slotAt(b->getBatchFirstSlot()),
+                                          &batch->slotAt(b->getBatchFirstSlot()) + live);
+    auto expectKept = [&](const char* what) {
+        for (unsigned i = 0; i < live; ++i) {
+            const V3F_C4B_T2F_Quad& q = batch->slotAt(b->getBatchFirstSlot() + i);
+            EXPECT_EQ(q.bl.vertices.x, before[i].bl.vertices.x) << what << " quad " << i;
+            EXPECT_EQ(q.tr.vertices.y, before[i].tr.vertices.y) << what << " quad " << i;
+            EXPECT_EQ(q.tl.texCoords.u, before[i].tl.texCoords.u) << what << " quad " << i;
+            EXPECT_EQ(q.tl.texCoords.v, before[i].tl.texCoords.v) << what << " quad " << i;
+        }
+    };
+
+    ParticleSystemQuad* c = ParticleSystemQuad::create("sparks.plist");
+    batch->addChild(c);
+    expectKept("an emitter joined");
+    batch->removeChild(a, true);
+    ASSERT_EQ(b->getBatchFirstSlot(), 0u);
+    expectKept("an emitter left");
+    // Slots an emitter never had get its picture; the joining emitter gets it everywhere.
+    c->setTotalParticles(12);
+    const V3F_C4B_T2F_Quad& last = batch->slotAt(c->getBatchFirstSlot() + 11);
+    EXPECT_EQ(last.tr.texCoords.u, 1.0f);
+    EXPECT_EQ(last.bl.texCoords.v, 1.0f);
+    expectKept("another emitter grew");
+}
+
+// An emitter moved between its step and the draw (a flight action runs after the step) is seen
+// at the same place batched as alone, whatever its position type.
+TEST_F(ParticleSystemTest, BatchedEmitterIsSeenWhereItWouldBeAlone) {
+    for (PositionType type : {PositionType::Free, PositionType::Relative, PositionType::Grouped}) {
+        ParticleSystemQuad* alone = ParticleSystemQuad::create("sparks.plist");
+        ParticleSystemQuad* batched = ParticleSystemQuad::create("sparks.plist");
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(alone->getTexture());
+        Node* parent = Node::create();
+        parent->addChild(alone);
+        batch->addChild(batched);
+        for (ParticleSystemQuad* e : {alone, batched}) {
+            e->setPositionType(type);
+            e->setRandomSeed(3);
+        }
+        for (int i = 0; i < 6; ++i) {
+            for (ParticleSystemQuad* e : {alone, batched}) {
+                e->setPosition(e->getPosition() + Point(5, 2));
+                e->update(kDt);
+                e->setPosition(e->getPosition() + Point(7, 3));
+            }
+        }
+        ASSERT_GT(alone->getParticleCount(), 1u);
+        ASSERT_EQ(batched->getParticleCount(), alone->getParticleCount());
+
+        RecordingRenderer renderer;
+        renderer.beginFrame(Size(640, 1136), Rect(0, 0, 640, 1136), Size(640, 1136));
+        parent->visit(renderer, AffineTransform());
+        batch->visit(renderer, AffineTransform());
+        renderer.endFrame();
+        const auto calls = renderer.getDrawCalls();
+        ASSERT_EQ(calls.size(), 2u);
+        const std::vector<V3F_C4B_T2F>& seen = calls[1]->vertices;
+        ASSERT_EQ(seen.size(), 4 * alone->getParticleCount());
+        for (unsigned i = 0; i < alone->getParticleCount(); ++i) {
+            const Point expected = calls[0]->modelView.apply(centre(alone->getQuads()[i]));
+            const Point got((seen[4 * i + 1].vertices.x + seen[4 * i + 2].vertices.x) / 2,
+                            (seen[4 * i + 1].vertices.y + seen[4 * i + 2].vertices.y) / 2);
+            EXPECT_NEAR(got.x, expected.x, 1e-3) << int(type) << " particle " << i;
+            EXPECT_NEAR(got.y, expected.y, 1e-3) << int(type) << " particle " << i;
+        }
+    }
+}

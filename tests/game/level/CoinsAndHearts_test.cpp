@@ -159,12 +159,12 @@ TEST_F(ExtrasTest, EveryRedBlockBreaksAHeartAndTheLastLifeFailsTheLevel) {
     stepSeconds(0.3f);
     EXPECT_EQ(level->getHeartsCount(), 0u) << "the heart grows for 0.25 s, then breaks";
     int heartShards = 0;
-    for (engine::Node* child : level->getChildren()) {
-        auto* shards = dynamic_cast<AnimatedParticleSystem*>(child);
-        if (shards && child->getTag() == LB::kTagShortLivedParticles && shards->getDuration() == 8.0f &&
+    level->getEffectBatches().forEachEmitter([&heartShards](engine::ParticleSystemQuad* emitter) {
+        auto* shards = dynamic_cast<AnimatedParticleSystem*>(emitter);
+        if (shards && shards->getTag() == LB::kTagShortLivedParticles && shards->getDuration() == 8.0f &&
             shards->getLife() == 0.5f)
             ++heartShards;
-    }
+    });
     EXPECT_EQ(heartShards, 1);
     EXPECT_FALSE(level->isLevelFinished());
 
