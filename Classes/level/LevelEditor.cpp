@@ -151,7 +151,7 @@ void LevelEditor::updateGraphicBeforeEnter() {
     m_banners.reset();
     // The block sparkles and the two glints, each 3 to 6 s from now.
     m_decorations.start();
-    m_flask.rebuildBubbles();
+    m_flask.restartBubbles();
     m_background.show(m_levelNumber);
     m_powerups.resetBar();
     m_counters.restoreLooks();

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,9 +117,9 @@ public:
     void forgetResult(const LevelResult* result) {
         if (m_result == result) m_result = nullptr;
     }
-    /// One blue block of `type` at level-file position (x, y) (x already re-centred); null when the
-    /// type is unknown or its outline cannot be built.
-    PhysicSprite* createGlassBody(int type, float x, float y);
+    /// One blue block of `type` at level-file position (x, y) (x already re-centred), turned
+    /// `degrees` clockwise; null when the type is unknown or its outline cannot be built.
+    PhysicSprite* createGlassBody(int type, float x, float y, float degrees = 0.0f);
     void clearPrevLevel();
     /// The block outlines are read once from the shape file; this makes the next block read it
     /// again (for tools and tests that change the file during a run).
@@ -278,6 +279,9 @@ private:
     void buildScreen();
     /// The screen refreshed for a new level.
     void updateGraphicBeforeEnter();
+    /// The play from the start state; with `restoreBlocks` the blocks are put back first (a replay),
+    /// without it they must stand where they start already (a level just built).
+    void startPlay(bool restoreBlocks);
     /// Short-lived nodes and windows go as the level leaves the stage.
     void cleanAfterExit();
 
@@ -322,6 +326,7 @@ private:
     static LevelEditor* m_sharedInstance;
 
     int m_levelNumber = 1;
+    std::uint64_t m_blockAtlasGeneration = ~std::uint64_t(0);  // the frame cache's, when the block atlas was loaded
     LevelResult* m_result = nullptr;
     LevelPlayState m_play;
     float m_startDelay = 0.0f;

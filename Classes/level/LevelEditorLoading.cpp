@@ -1,7 +1,7 @@
 // Opening a level: the blocks of its file, built in a fresh world and put into their start state.
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include <pugixml.hpp>
 
@@ -20,12 +20,41 @@ constexpr int kMaxBlocksPerLevel = 400;
 // Blocks placed absurdly far away would only fall forever; such a level is refused.
 constexpr float kMaxCoordinate = 10000.0f;
 
+/// A block's attributes, found in one pass over them; the first of each name counts, as
+/// pugi::xml_node::attribute would find it, and a missing one is an empty attribute (reads 0).
+struct BlockAttributes {
+    pugi::xml_attribute type, x, y, angle, material;
+
+    explicit BlockAttributes(pugi::xml_node block) {
+        for (pugi::xml_attribute a = block.first_attribute(); a; a = a.next_attribute()) {
+            pugi::xml_attribute* slot = slotFor(a.name());
+            if (slot && !*slot) *slot = a;
+        }
+    }
+
+private:
+    pugi::xml_attribute* slotFor(const char* name) {
+        switch (name[0]) {
+            case 't': return std::strcmp(name, "type") == 0 ? &type : nullptr;
+            case 'x': return name[1] == '\0' ? &x : nullptr;
+            case 'y': return name[1] == '\0' ? &y : nullptr;
+            case 'a': return std::strcmp(name, "angle") == 0 ? &angle : nullptr;
+            case 'm': return std::strcmp(name, "material") == 0 ? &material : nullptr;
+            default: return nullptr;
+        }
+    }
+};
+
 }  // namespace
 
 bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
     m_levelNumber = levelNumber;
     m_result = result;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("kv4_blocks.plist");
+    // The block atlas came with the screen; it is looked for again only when the frame cache has
+    // changed since it was last there (a cache that let it go, or could not load it).
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    if (frames.getGeneration() != m_blockAtlasGeneration && frames.addSpriteFramesWithFile("kv4_blocks.plist"))
+        m_blockAtlasGeneration = frames.getGeneration();
     clearPrevLevel();
     m_lessons->clearState();
 
@@ -38,9 +67,10 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
         root = pugi::xml_node();
     }
     for (pugi::xml_node block = root.first_child(); block; block = block.next_sibling()) {
-        const int type = block.attribute("type").as_int();
-        const float x = float(block.attribute("x").as_int());
-        const float y = float(block.attribute("y").as_int());
+        const BlockAttributes attributes(block);
+        const int type = attributes.type.as_int();
+        const float x = float(attributes.x.as_int());
+        const float y = float(attributes.y.as_int());
         if (type < 0 || type > kCircle) {
             engine::log("Level block skipped: unknown type %d", type);
             continue;
@@ -49,25 +79,24 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
             engine::log("Level block skipped: position (%g, %g) is off any screen", x, y);
             continue;
         }
-        PhysicSprite* sprite = createGlassBody(type, x + recentre, y);
+        const float angle = attributes.angle.as_float();
+        // A body turned by NaN or infinity poisons every body it touches.
+        const bool angleUsable = std::isfinite(angle);
+        PhysicSprite* sprite = createGlassBody(type, x + recentre, y, angleUsable ? angle : 0.0f);
         if (!sprite) continue;
-        float angle = block.attribute("angle").as_float();
-        if (!std::isfinite(angle)) {
-            // A body turned by NaN or infinity poisons every body it touches.
-            engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", block.attribute("angle").value());
-            angle = 0.0f;
-        }
-        sprite->setBodyRotation(angle);
-        sprite->setMaterial(block.attribute("material").as_int(), false);
+        if (!angleUsable)
+            engine::log("Level block: angle \"%.20s\" is not a number; 0 is used", attributes.angle.value());
+        sprite->setMaterial(attributes.material.as_int(), false);
         sprite->saveBodyCoordinats();
     }
-    replayLevel();
+    // The blocks were just built where they start: the play starts without putting them back.
+    startPlay(false);
     updateGraphicBeforeEnter();
     if (m_play.allBlocks.empty()) engine::log(engine::LogLevel::Warning, "Level %d has no block that can be built", levelNumber);
     return !m_play.allBlocks.empty();
 }
 
-PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
+PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y, float degrees) {
     if (type < 0 || type > kCircle) return nullptr;
     const float screenY = y - kLevelYOffset;
     if (type != kCircle) {
@@ -80,10 +109,13 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
         }
     }
 
-    char frameName[32];
-    std::snprintf(frameName, sizeof frameName, "blue_%s.png", blockTypeFileNames[type]);
-    PhysicSprite* sprite = PhysicSprite::createWithFrameName(frameName);
-    b2Body* body = m_world.createBlockBody(sprite, type, engine::Point(x, screenY));
+    PhysicSprite* sprite = PhysicSprite::createBlock(type);
+    // An upright block's body is made as it stands (at −0 radians, as turning it by 0° would
+    // leave it). A turned block's body is made upright and then turned, as it always was: the
+    // turn moves it in the broad phase, and the order of contacts, and so the play, follow from
+    // where it sits there.
+    const bool upright = degrees == 0.0f;
+    b2Body* body = m_world.createBlockBody(sprite, type, engine::Point(x, screenY), upright ? -degrees : 0.0f);
 
     sprite->setOpacity(255);
     sprite->setPosition(x, screenY);
@@ -91,7 +123,11 @@ PhysicSprite* LevelEditor::createGlassBody(int type, float x, float y) {
     addChild(sprite, 0);
     m_play.allBlocks.pushBack(sprite);
     sprite->setPhysicBody(body);
-    sprite->setMaterial(kBlue, false);
+    if (upright) {
+        sprite->setRotation(degrees);
+    } else {
+        sprite->setBodyRotation(degrees);
+    }
     return sprite;
 }
 

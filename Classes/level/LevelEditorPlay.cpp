@@ -305,14 +305,18 @@ void LevelEditor::lifesEnded() {
 
 // --- Start state ---------------------------------------------------------------------------------------
 
-void LevelEditor::replayLevel() {
+void LevelEditor::replayLevel() { startPlay(true); }
+
+void LevelEditor::startPlay(bool restoreBlocks) {
     m_play.levelFinished = false;
     m_play.playHalted = true;
     m_settleTime = 0;
     m_play.trailsInFlight = 0;
     m_play.liveCoins = 0;
-    m_world.restartFromSavedState(m_play.allBlocks);
-    for (PhysicSprite* block : m_play.allBlocks) block->restoreBodyCoordinats();
+    if (restoreBlocks) {
+        m_world.restartFromSavedState(m_play.allBlocks);
+        for (PhysicSprite* block : m_play.allBlocks) block->restoreBodyCoordinats();
+    }
     m_play.blocks.clear();
     for (PhysicSprite* block : m_play.allBlocks) {
         block->stopAllActions();  // a trail's pending arrival must not reach the fresh flask

@@ -73,13 +73,20 @@ void LevelFlask::build(engine::Node& layer) {
     layer.addChild(m_glowInside, 0);
 }
 
-void LevelFlask::rebuildBubbles() {
+void LevelFlask::restartBubbles() {
     if (m_bubbles) {
-        m_fill->removeChild(m_bubbles, true);
-        m_bubbles = nullptr;
+        // Built once; each level the stream starts again as a new one would, with the
+        // lifetimes it was made with (the only settings the gauge changes while it fills).
+        m_bubbles->setLife(m_bubblesLife);
+        m_bubbles->setLifeVar(m_bubblesLifeVar);
+        m_bubbles->restart();
+        return;
     }
     m_bubbles = LevelEffects::createFlaskBubbles(m_fill);
-    if (m_bubbles) m_fill->addChild(m_bubbles, 1);
+    if (!m_bubbles) return;
+    m_bubblesLife = m_bubbles->getLife();
+    m_bubblesLifeVar = m_bubbles->getLifeVar();
+    m_fill->addChild(m_bubbles, 1);
 }
 
 void LevelFlask::restoreColour() {

@@ -23,8 +23,8 @@ public:
 
     /// The glass, glows and gauge on `layer` (z 0), once.
     void build(engine::Node& layer);
-    /// A new bubble stream in the gauge (each level).
-    void rebuildBubbles();
+    /// The bubble stream in the gauge starts afresh (each level); made on the first call.
+    void restartBubbles();
     /// The gauge's colour back to blue with nothing running on it.
     void restoreColour();
     /// The start state: empty, the scale worked out for `allBlocks`, glows off, not broken.
@@ -60,5 +60,7 @@ private:
     TouchableSprite* m_glass = nullptr;
     TouchableSprite* m_glowInside = nullptr;
     TouchableSprite* m_glowOutside = nullptr;
-    engine::ParticleSystemQuad* m_bubbles = nullptr;
+    engine::ParticleSystemQuad* m_bubbles = nullptr;  // a child of m_fill
+    float m_bubblesLife = 0.0f;
+    float m_bubblesLifeVar = 0.0f;
 };

@@ -81,12 +81,11 @@ void LevelWorld::release(const engine::Vector<PhysicSprite*>& allBlocks) {
 }
 
 void LevelWorld::clear(engine::Vector<PhysicSprite*>& allBlocks) {
+    // The bodies go with the world below, all at once: destroying them one by one first would
+    // only take each out of a broad phase about to be thrown away (no listener hears of either).
     for (std::size_t i = allBlocks.size(); i-- > 0;) {
         PhysicSprite* block = allBlocks.at(i);
-        if (b2Body* body = block->getPhysicBody()) {
-            m_world->DestroyBody(body);
-            block->setPhysicBody(nullptr);
-        }
+        block->setPhysicBody(nullptr);
         block->removeFromParentAndCleanup(true);
     }
     allBlocks.clear();
@@ -204,12 +203,13 @@ void LevelWorld::rebuild(const engine::Vector<PhysicSprite*>& allBlocks) {
     }
 }
 
-b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position) {
+b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position, float radians) {
     const BlockOutlines::Outline* outline = type == LevelEditor::kCircle ? nullptr : m_outlines.forType(type);
     if (type != LevelEditor::kCircle && (!outline || outline->polygons.empty())) return nullptr;
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(position.x / LevelEditor::kPointsPerMetre, position.y / LevelEditor::kPointsPerMetre);
+    def.angle = radians;
     b2Body* body = m_world->CreateBody(&def);
     if (type == LevelEditor::kCircle) {
         b2CircleShape circle;
@@ -236,7 +236,7 @@ b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine
         body->SetAngularDamping(0.0f);
         body->SetLinearDamping(0.0f);
     }
-    body->ResetMassData();
+    // No ResetMassData: each fixture with a density has updated the mass already.
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
     return body;
 }

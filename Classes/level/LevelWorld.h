@@ -33,9 +33,9 @@ public:
     /// Every block's body destroyed and its sprite removed from the layer, `allBlocks` emptied, and
     /// a fresh world.
     void clear(engine::Vector<PhysicSprite*>& allBlocks);
-    /// A dynamic body of `type` centred at `position` (design units) with `sprite` as its user
-    /// data; null when the type has no usable outline.
-    b2Body* createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position);
+    /// A dynamic body of `type` centred at `position` (design units), at `radians` (counter-
+    /// clockwise), with `sprite` as its user data; null when the type has no usable outline.
+    b2Body* createBlockBody(PhysicSprite* sprite, int type, const engine::Point& position, float radians = 0.0f);
     /// Back to the start: a world that has stepped is made again with every body at its saved
     /// state (Box2D's results depend on its history), and no block is waiting as fallen.
     void restartFromSavedState(const engine::Vector<PhysicSprite*>& allBlocks);

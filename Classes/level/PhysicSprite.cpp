@@ -16,6 +16,7 @@
 #include "actions/FadeTo.h"
 #include "actions/Sequence.h"
 #include "audio/AudioEngine.h"
+#include "level/BlockFrames.h"
 #include "level/LevelEditor.h"
 #include "level/LevelEffects.h"
 #include "resources/SpriteFrameCache.h"
@@ -35,14 +36,16 @@ void playEffect(const char* file, float pitch = 1.0f) {
 }
 }  // namespace
 
-PhysicSprite* PhysicSprite::createWithFrameName(const char* frameName) {
+PhysicSprite* PhysicSprite::createBlock(int type) {
     auto* sprite = new PhysicSprite();
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
-    const bool ready = frame ? sprite->initWithSpriteFrame(frame) : sprite->init();
+    sprite->m_type = type;
+    const BlockFrames::Picture blue = BlockFrames::of(LevelEditor::kBlue, type);
+    const bool ready = blue.frame ? sprite->initWithSpriteFrame(blue.frame) : sprite->init();
     if (!ready) {
         delete sprite;
         return nullptr;
     }
+    if (blue.frame) sprite->setPictureName(blue.name);
     sprite->autorelease();
     return sprite;
 }
@@ -57,14 +60,10 @@ int PhysicSprite::cellsOfType(int type) {
 int PhysicSprite::getDensity() const { return cellsOfType(m_type); }
 
 void PhysicSprite::showMaterialFrame() {
-    char name[40];
-    const char* typeStem = m_type >= 0 && m_type < 8 ? LevelEditor::blockTypeFileNames[m_type] : "x1";
-    if (m_material == LevelEditor::kIce) {
-        std::snprintf(name, sizeof name, "ice_%s_%03d.png", typeStem, kFreezeFrames);
-    } else {
-        std::snprintf(name, sizeof name, "%s_%s.png", LevelEditor::materialFileNames[m_material], typeStem);
-    }
-    setDisplayFrameWithName(name);
+    const BlockFrames::Picture picture = BlockFrames::of(m_material, m_type);
+    if (!picture.frame) return;  // logged by the lookup
+    setDisplayFrame(picture.frame);
+    setPictureName(picture.name);
 }
 
 void PhysicSprite::setMaterial(int material, bool animate) {

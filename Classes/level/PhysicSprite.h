@@ -8,8 +8,9 @@ class b2Body;
 /// sprite). The sprite follows the body every frame; the world owns the body.
 class PhysicSprite : public engine::Sprite {
 public:
-    /// Autoreleased; shows the block-atlas frame `frameName` (an empty sprite when it is missing).
-    static PhysicSprite* createWithFrameName(const char* frameName);
+    /// Autoreleased; a blue block of `type` (LevelEditor::kX1 … kCircle), showing its picture
+    /// from the block atlas (an empty sprite when the atlas lacks it).
+    static PhysicSprite* createBlock(int type);
     ~PhysicSprite() override;
 
     void setPhysicBody(b2Body* body) { m_physicBody = body; }

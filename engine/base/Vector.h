@@ -76,6 +76,12 @@ public:
         auto it = std::find(m_items.begin(), m_items.end(), object);
         return it == m_items.end() ? -1 : it - m_items.begin();
     }
+    /// The index of the last occurrence, searched from the back; -1 when absent.
+    std::ptrdiff_t getLastIndex(T object) const {
+        for (std::size_t i = m_items.size(); i-- > 0;)
+            if (m_items[i] == object) return std::ptrdiff_t(i);
+        return -1;
+    }
     T at(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
     T front() const { return m_items.empty() ? nullptr : m_items.front(); }
     T back() const { return m_items.empty() ? nullptr : m_items.back(); }

@@ -76,7 +76,9 @@ void Node::insertChild(Node* child, int zOrder) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    const std::ptrdiff_t index = m_children.getIndex(child);
+    // A node is a child once, so either end finds it; the newest children are the ones most often
+    // taken away again (effects, a level's blocks), and they are at the back.
+    const std::ptrdiff_t index = m_children.getLastIndex(child);
     if (index >= 0) detachChild(child, std::size_t(index), cleanup);
 }
 
@@ -89,7 +91,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->m_parent = nullptr;
-    const std::ptrdiff_t now = m_children.getIndex(child);  // onExit may have reordered siblings
+    const std::ptrdiff_t now = m_children.getLastIndex(child);  // onExit may have reordered siblings
     m_children.erase(now >= 0 ? std::size_t(now) : index);
     child->release();
 }

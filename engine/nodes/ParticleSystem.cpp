@@ -124,6 +124,18 @@ void ParticleSystem::resetSystem() {
     for (unsigned i = 0; i < m_particleCount; ++i) particleAt(i).timeToLive = 0;
 }
 
+void ParticleSystem::restart() {
+    m_particleCount = 0;
+    m_updatingIndex = 0;
+    m_stepsWithParticles = 0;
+    m_random = Random();
+    resetSystem();
+    // Scheduled again as a new emitter is: the cleanup of a scene leaving the stage unschedules it.
+    unscheduleUpdate();
+    resumeSchedulerAndActions();
+    scheduleUpdateWithPriority(kUpdatePriority);
+}
+
 bool ParticleSystem::addParticle() {
     if (isFull()) return false;
     initParticle(particleAt(m_particleCount));

@@ -74,6 +74,10 @@ public:
     void stopSystem();
     /// Starts emitting again from time 0; live particles die at the next update.
     void resetSystem();
+    /// As if made afresh with the current settings: no particle alive, time 0, emitting, not
+    /// paused, and a generator seeded from the process-wide sequence as a new emitter's is. What
+    /// is allocated stays, so an emitter shown again and again need not be rebuilt.
+    void restart();
     /// Emitting (not stopped and its duration not over).
     bool isActive() const { return m_active; }
     bool isFull() const { return m_particleCount >= m_totalParticles; }

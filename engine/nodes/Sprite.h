@@ -48,6 +48,10 @@ public:
     bool isFrameDisplayed(const SpriteFrame* frame) const;
     /// The atlas frame or image name the sprite was last given by name (for scene dumps).
     const std::string& getPictureName() const { return m_pictureName; }
+    /// Records the name of a frame the caller looked up itself and shows with setDisplayFrame.
+    void setPictureName(const std::string& name) {
+        if (m_pictureName != name) m_pictureName = name;
+    }
 
     /// Texture (retained) and the part of it shown, in texture pixels, y down.
     virtual void setTexture(Texture2D* texture);

@@ -193,6 +193,7 @@ void SpriteFrameCache::addFramesOf(const PlistValue& frames, int format, Texture
 }
 
 void SpriteFrameCache::put(const std::string& name, SpriteFrame* frame, const std::string& sheet) {
+    ++m_generation;
     frame->retain();
     auto found = m_frames.find(name);
     if (found != m_frames.end()) {
@@ -223,6 +224,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 void SpriteFrameCache::eraseEntry(std::unordered_map<std::string, Entry>::iterator it) {
     if (!it->second.sheet.empty()) m_loadedSheets.erase(it->second.sheet);
     SpriteFrame* frame = it->second.frame;
+    ++m_generation;
     m_frames.erase(it);
     frame->release();
 }
@@ -263,6 +265,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     std::unordered_map<std::string, Entry> old;
     old.swap(m_frames);
     m_loadedSheets.clear();
+    ++m_generation;
     for (auto& entry : old) entry.second.frame->release();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,6 +50,9 @@ public:
     /// Whether the sheet `plistName` is loaded (and none of its frames was removed since).
     bool isPlistLoaded(const std::string& plistName) const;
     std::size_t getSpriteFrameCount() const { return m_frames.size(); }
+    /// Changes whenever a frame is cached, replaced or dropped: a caller that keeps frames it
+    /// looked up (not retained) may keep using them while this stays the same.
+    std::uint64_t getGeneration() const { return m_generation; }
 
 private:
     struct Entry {
@@ -68,6 +72,7 @@ private:
 
     std::unordered_map<std::string, Entry> m_frames;
     std::unordered_set<std::string> m_loadedSheets;  // full paths
+    std::uint64_t m_generation = 0;
 };
 
 }  // namespace engine

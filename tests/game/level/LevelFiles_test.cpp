@@ -1,6 +1,7 @@
 #include "game/level/LevelTestFixture.h"
 
 #include "map/Map.h"
+#include "resources/SpriteFrameCache.h"
 #include "storage/ObjCCalls.h"
 
 using engine::Point;
@@ -63,6 +64,28 @@ TEST_F(LevelTest, AHugeLevelIsRefusedAndOpeningAnotherReplacesEveryBlock) {
     play(block(LB::kX2, 320, 217, 1));
     EXPECT_EQ(level->getAllBlocks().size(), 1u);
     EXPECT_LE(level->getChildrenCount(), childrenBefore);
+}
+
+TEST_F(LevelTest, BlocksShowTheFramesTheCacheHoldsNowAfterTheAtlasWasReloaded) {
+    // The block pictures are looked up once; when the frame cache lets the atlas go and loads it
+    // again, the next level must show the new frames, not the old ones it looked up before.
+    LevelEditor* level = play(block(LB::kX1, 260, 217, LB::kRed) + block(LB::kX2, 380, 217, LB::kIce));
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    EXPECT_EQ(blockAt(level, 0)->getDisplayFrame(), frames.findSpriteFrame("red_x1.png"));
+    frames.removeSpriteFramesFromFile("kv4_blocks.plist");
+    ASSERT_EQ(frames.findSpriteFrame("red_x1.png"), nullptr);
+    level = play(block(LB::kX1, 260, 217, LB::kRed) + block(LB::kX2, 380, 217, LB::kIce) +
+                 block(LB::kCircle, 320, 400, LB::kBlue));
+    ASSERT_EQ(level->getAllBlocks().size(), 3u);
+    const struct {
+        const char* frame;
+    } expected[] = {{"red_x1.png"}, {"ice_x2_014.png"}, {"blue_circle.png"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].frame);
+        ASSERT_NE(frames.findSpriteFrame(expected[i].frame), nullptr);
+        EXPECT_EQ(blockAt(level, i)->getDisplayFrame(), frames.findSpriteFrame(expected[i].frame));
+        EXPECT_EQ(blockAt(level, i)->getPictureName(), expected[i].frame);
+    }
 }
 
 TEST_F(LevelTest, MissingOrBrokenLevelFilesLeaveTheMapUsable) {

@@ -182,3 +182,26 @@ TEST_F(LevelScreenTest, AWaterLevelShowsItsWaterAndPlaysItsOwnTrack) {
     EXPECT_EQ(level->background().getFile(), "backgr5.jpg");
     EXPECT_EQ(sound->tracks.back(), "ambience_3.ogg");
 }
+
+TEST_F(LevelScreenTest, TheGaugeBubblesFlowAfreshInEveryLevelOpenedFromTheMap) {
+    auto bubbles = [](LevelEditor* level) {
+        engine::ParticleSystemQuad* found = nullptr;
+        level->flask().forEachPausedNode([&found](engine::Node* node) {
+            if (!found) found = dynamic_cast<engine::ParticleSystemQuad*>(node);
+        });
+        return found;
+    };
+    LevelEditor* level = openFromMap(20, block(LB::kX1, 320, kOnPlatform, LB::kBlue));
+    ASSERT_NE(bubbles(level), nullptr);
+    EXPECT_GT(bubbles(level)->getParticleCount(), 0u);
+
+    // The level's scene leaves the stage (and is cleaned up) on the way back to the map.
+    level->pausePressed(nullptr);
+    level->menuPressed(nullptr);
+    stepSeconds(1.6f);
+    ASSERT_EQ(engine::Director::getInstance().getRunningScene(), Map::scene());
+    level = openFromMap(21, block(LB::kX1, 320, kOnPlatform, LB::kBlue));
+    ASSERT_NE(bubbles(level), nullptr);
+    EXPECT_GT(bubbles(level)->getParticleCount(), 0u) << "the stream runs in the next level too";
+    EXPECT_LE(bubbles(level)->getElapsed(), 1.6f) << "and started with that level";
+}

@@ -182,9 +182,45 @@ Canvas coinReward(int amount) {
     return canvas;
 }
 
+namespace {
+
+// The side menu's panel outline: a quarter disc around the toggle's corner, with the strip left
+// of the toggle up to the disc's top, so that the fanned buttons all stand on it.
+void fanPath(cairo_t* cr, double left, double bottom, double cx, double cy, double radius) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, bottom);
+    cairo_line_to(cr, left, cy - radius);
+    cairo_line_to(cr, cx, cy - radius);
+    cairo_arc(cr, cx, cy, radius, -M_PI / 2, 0);
+    cairo_line_to(cr, cx + radius, bottom);
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
 Canvas sideMenuPanel() {
-    Canvas canvas(96, 330);
-    glassPanel(canvas.cr(), 4, 4, 88, 322, 40, palette::kNavy, 0.85);
+    // The map puts the picture with its anchor (0.2, 0) at the screen's left edge, 9 below the
+    // toggle's centre; the toggle is 41 from the edge and the buttons fan out up to ~185 from it.
+    constexpr int kWidth = 290, kHeight = 200;
+    constexpr double kRadius = 185;
+    const double cx = 0.2 * kWidth + 41, cy = kHeight - 9;
+    Canvas canvas(kWidth, kHeight);
+    cairo_t* cr = canvas.cr();
+    const Rgb tint = palette::kNavy;
+    fanPath(cr, 0, kHeight, cx, cy, kRadius);
+    cairo_pattern_t* body = verticalGradient(cy - kRadius, kHeight, lighter(tint, 0.18), darker(tint, 0.35), 0.85, 0.85);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    // Rims: dark outside, bright inside.
+    fanPath(cr, 0, kHeight, cx, cy, kRadius - 2);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, darker(tint, 0.6), 0.9);
+    cairo_stroke(cr);
+    fanPath(cr, 0, kHeight, cx, cy, kRadius - 4);
+    cairo_set_line_width(cr, 1.6);
+    setColor(cr, lighter(palette::kRim, 0.2), 0.8);
+    cairo_stroke(cr);
     return canvas;
 }
 
