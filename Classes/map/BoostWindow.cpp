@@ -5,10 +5,12 @@
 
 using namespace engine;
 
-BoostWindow* BoostWindow::create(Node* parent, int z, Ref* target, CallObjectSelector closePressed) {
+BoostWindow* BoostWindow::create(Node* parent, int z, Ref* target, CallObjectSelector closePressed,
+                                 CallObjectSelector closedByPlayer) {
     auto* window = new BoostWindow();
     window->m_target = target;
     window->m_closePressed = closePressed;
+    window->m_closedByPlayer = closedByPlayer;
     window->build(parent, z);
     window->autorelease();
     return window;
@@ -33,6 +35,10 @@ void BoostWindow::build(Node* parent, int z) {
 }
 
 void BoostWindow::onOpening() { BoostArea::setUp(getSprite()); }
+
+void BoostWindow::afterClosedByPlayer() {
+    if (m_target && m_closedByPlayer) (m_target->*m_closedByPlayer)(getSprite());
+}
 
 void BoostWindow::closePressed(Ref*) {
     if (m_target && m_closePressed) (m_target->*m_closePressed)(getSprite());

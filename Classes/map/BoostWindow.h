@@ -14,12 +14,15 @@ class Node;
 class BoostWindow : public MapWindow {
 public:
     /// Builds the window on `parent` at `z`, transparent and hidden. Its close button calls
-    /// `closePressed` of `target` (not retained) with the window's sprite.
-    static BoostWindow* create(engine::Node* parent, int z, engine::Ref* target, engine::CallObjectSelector closePressed);
+    /// `closePressed` of `target` (not retained) with the window's sprite; `closedByPlayer`
+    /// (optional) is what another window or the back key closing it brings along.
+    static BoostWindow* create(engine::Node* parent, int z, engine::Ref* target, engine::CallObjectSelector closePressed,
+                               engine::CallObjectSelector closedByPlayer = nullptr);
     ~BoostWindow() override;
 
     const char* getName() const override { return "free-boost"; }
     void onOpening() override;
+    void afterClosedByPlayer() override;
     TouchableSprite* getCloseButton() const { return m_closeButton; }
     void removeFromParent();
 
@@ -30,5 +33,6 @@ private:
 
     engine::Ref* m_target = nullptr;
     engine::CallObjectSelector m_closePressed = nullptr;
+    engine::CallObjectSelector m_closedByPlayer = nullptr;
     TouchableSprite* m_closeButton = nullptr;
 };

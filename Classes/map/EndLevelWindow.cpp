@@ -1,5 +1,6 @@
 #include "map/EndLevelWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "General/GameSprites.h"
@@ -29,6 +30,7 @@ int EndLevelWindow::s_openings = 0;
 namespace {
 const float kStarDx[3] = {-108, -5, 97};
 constexpr int kWatchVideoFromLevels = 20;
+constexpr float kWatchVideoGap = 4;
 
 void playEffect(const char* name) { AudioEngine::getInstance()->playEffect(name); }
 }  // namespace
@@ -60,6 +62,21 @@ void EndLevelWindow::build(Node* map) {
     m_replayButton = addButton("replay_button_off.png", "replay_button_on.png", 320, 44, selector(&EndLevelWindow::replayPressed));
     m_nextButton = addButton("next_button_off.png", "next_button_on.png", 426, 44, selector(&EndLevelWindow::nextPressed));
 
+    // The score and its glows first: they overlap none of the window's other pictures, so the
+    // separator and the title then draw in one call with the stars and the buttons.
+    m_scoreLabel = LabelBMFont::create("", "score_font.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);
+    m_scoreLabel->setBlendFunc(BlendFunc::premultiplied());
+    m_scoreLabel->setOpacity(0);
+    m_scoreLabel->setPosition(w / 2, h / 2 - 67);
+    window->addChild(m_scoreLabel);
+    for (Sprite** glow : {&m_scoreGlow1, &m_scoreGlow2}) {
+        *glow = GameSprites::file("blue_glow.png");
+        (*glow)->setBlendFunc(BlendFunc::additive());
+        (*glow)->setVisible(false);
+        (*glow)->setPosition(m_scoreLabel->getPositionX(), m_scoreLabel->getPositionY() + 7);
+        window->addChild(*glow);
+    }
+
     Sprite* separator = GameSprites::frame("separator.png");
     separator->setOpacity(0);
     separator->setPosition(w / 2, 109);
@@ -85,24 +102,16 @@ void EndLevelWindow::build(Node* map) {
     title->setPosition(w / 2, h - 77);
     window->addChild(title);
 
-    m_scoreLabel = LabelBMFont::create("", "score_font.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);
-    m_scoreLabel->setBlendFunc(BlendFunc::premultiplied());
-    m_scoreLabel->setOpacity(0);
-    m_scoreLabel->setPosition(w / 2, h / 2 - 67);
-    window->addChild(m_scoreLabel);
-    for (Sprite** glow : {&m_scoreGlow1, &m_scoreGlow2}) {
-        *glow = GameSprites::file("blue_glow.png");
-        (*glow)->setBlendFunc(BlendFunc::additive());
-        (*glow)->setVisible(false);
-        (*glow)->setPosition(m_scoreLabel->getPositionX(), m_scoreLabel->getPositionY() + 7);
-        window->addChild(*glow);
-    }
-
     m_watchVideoButton =
         TouchableSprite::createWithFile(Localization::getString("WATCH_VIDEO").c_str(), 0, 0, 0, true, true, 0, true);
     m_watchVideoButton->setOpacity(0);
     m_watchVideoButton->setIsButton(true);
-    m_watchVideoButton->setPosition(w / 2 + 7, 37 - m_watchVideoButton->getContentSize().height / 2);
+    // It hangs from the window's lower edge, and below the round buttons where they reach lower:
+    // its label must not hide behind them.
+    float top = 37;
+    for (TouchableSprite* button : {m_closeButton, m_replayButton, m_nextButton})
+        top = std::min(top, button->getPositionY() - button->getContentSize().height / 2 - kWatchVideoGap);
+    m_watchVideoButton->setPosition(w / 2 + 7, top - m_watchVideoButton->getContentSize().height / 2);
     m_watchVideoButton->setEndedAction(this, selector(&EndLevelWindow::watchVideoPressed), nullptr);
     m_watchVideoButton->setVisible(false);
     window->addChild(m_watchVideoButton, 3, WindowStack::kTagWatchVideo);

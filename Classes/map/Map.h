@@ -291,6 +291,7 @@ private:
     void createSettingsWindow();
     void removeSettingsWindow();
     void removeBoostWindow();
+    void boostWindowClosed(engine::Ref* sender);
     /// The first window of `windows` that is fully shown, or null.
     static engine::Node* firstShown(std::initializer_list<engine::Node*> windows);
     /// The level's shop and free-boost windows while the level screen runs, else null.

@@ -50,7 +50,8 @@ Node* Map::levelBoostSprite() {
 
 void Map::createCoinWindow() {
     if (m_boostWindow || !ObjCCalls::isRewardedVideoAvailable()) return;
-    m_boostWindow.reset(BoostWindow::create(this, kWindowZ, this, selector(&Map::closeInfoWindow)));
+    m_boostWindow.reset(
+        BoostWindow::create(this, kWindowZ, this, selector(&Map::closeInfoWindow), selector(&Map::boostWindowClosed)));
     m_boostWindow->retain();
     m_windows.add(m_boostWindow.get());
 }
@@ -74,6 +75,14 @@ void Map::addCoinPressed(Ref*) {
     LevelEditor::playTapSound();
 }
 
+void Map::boostWindowClosed(Ref*) {
+    // Closed by the back key or by another window: the screen brightens and the path moves again
+    // (a window that takes its place dims it anew).
+    m_dimLayer->stopAllActions();
+    m_dimLayer->runAction(FadeTo::create(kDimSeconds, 0));
+    if (m_rollMenu) m_rollMenu->enableTouch();
+}
+
 void Map::removeBoostWindow() {
     if (!m_boostWindow) return;
     m_windows.remove(m_boostWindow.get());
@@ -84,17 +93,19 @@ void Map::removeBoostWindow() {
 // --- Watching and the answer ----------------------------------------------------------------------
 
 void Map::watchFreeBoostVideo(Ref*) {
-    LevelEditor::playTapSound();
     Node* endWindow = spriteOf(m_endLevelWindow.get());
     Node* window = firstShown({endWindow, spriteOf(m_noLifesWindow.get()), spriteOf(m_shopWindow.get()),
                                spriteOf(m_boostWindow.get()), levelShopSprite(), levelBoostSprite()});
+    // A second tap while the button or the offer fades away asks for nothing more.
+    if (window && BoostArea::getState(window) == BoostArea::State::Waiting) return;
+    LevelEditor::playTapSound();
     if (window && window == endWindow) {
         Node* watch = window->getChildByTag(WindowStack::kTagWatchVideo);
         watch->stopAllActions();
         watch->runAction(Sequence::create(FadeTo::create(kFadeSeconds, 0), Hide::create()));
-    } else if (window) {
-        BoostArea::startWaiting(window);
     }
+    // The end window's area is hidden already; it waits all the same, for the answer.
+    if (window) BoostArea::startWaiting(window);
     engine::log("Map: a rewarded video is asked for (%s)", window ? "a window waits for it" : "no window shown");
     ObjCCalls::showRewardedVideoForBoost();
 }

@@ -12,6 +12,7 @@
 #include "resources/SpriteFrameCache.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -261,6 +262,11 @@ bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
     }
     *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     return true;
+}
+
+void Sprite::onEnter() {
+    Node::onEnter();
+    if (m_texture && m_texture->getGLName() == 0 && !m_texture->getPath().empty()) TexturePreloader::getInstance().preload(m_texture);
 }
 
 }  // namespace engine

@@ -136,6 +136,15 @@ TEST_P(BoostRewardTest, TheRewardsThatOccurDependOnLevelsLivesAndTheWindow) {
     }
     EXPECT_EQ(seen, c.rewards);
     EXPECT_EQ(BoostArea::getState(window), State::Rewarded);
+
+    // The reward icon closes the free-boost window; anywhere else it only fades the reward away.
+    stepSeconds(0.7f);
+    TouchableSprite* icon = BoostArea::getRewardIcon(window);
+    ASSERT_NE(icon, nullptr);
+    tap(centreOf(icon));
+    stepSeconds(1.0f);
+    EXPECT_EQ(BoostArea::getArea(window)->getOpacity(), 0);
+    EXPECT_EQ(window->getOpacity(), c.where == Where::FreeBoost ? 0 : 255);
 }
 
 const std::set<int> kCoinsOnly = {0, 1};
@@ -191,9 +200,7 @@ TEST_F(BoostTest, WatchingFromTheEndWindowRewardsUnderItAndTheIconOnlyFadesTheRe
     }
     TouchableSprite* watch = map()->getEndLevelWindow()->getWatchVideoButton();
     ASSERT_TRUE(watch->isVisible());
-    // Its top half lies under the replay button, which is drawn over it: the player taps the half
-    // that shows.
-    tap(centreOf(watch) - engine::Point(0, watch->getContentSize().height / 4));
+    tap(centreOf(watch));
     stepSeconds(0.5f);
     EXPECT_EQ(host.videosAsked, 1);
     EXPECT_FALSE(watch->engine::Node::isVisible()) << "the button faded and hid";
@@ -241,6 +248,15 @@ TEST_F(BoostTest, TheCoinsButtonTogglesTheFreeBoostWindowOnlyWithAVideo) {
     EXPECT_TRUE(map()->getBoostWindow()->isTransparent());
     EXPECT_EQ(map()->getDimLayer()->getOpacity(), 0);
     EXPECT_TRUE(path()->isTouchEnabled());
+
+    // The back key closes it the same way (the host's Esc or the phone's back button).
+    openFreeBoostByTap();
+    ASSERT_TRUE(map()->getBoostWindow()->isOpen());
+    EXPECT_TRUE(map()->backPressed());
+    stepSeconds(1.0f);
+    EXPECT_TRUE(map()->getBoostWindow()->isTransparent());
+    EXPECT_EQ(map()->getDimLayer()->getOpacity(), 0);
+    EXPECT_TRUE(path()->isTouchEnabled());
 }
 
 TEST_F(BoostTest, AWatchedVideoRewardsInTheWindowAndTheIconClosesIt) {
@@ -248,6 +264,7 @@ TEST_F(BoostTest, AWatchedVideoRewardsInTheWindowAndTheIconClosesIt) {
     engine::Node* window = openFreeBoostByTap();
     ASSERT_NE(window, nullptr);
     tap(centreOf(BoostArea::getWatchButton(window)));
+    tap(centreOf(BoostArea::getWatchButton(window)));  // a second tap while the offer fades
     stepSeconds(0.5f);
     EXPECT_EQ(host.videosAsked, 1);
     EXPECT_EQ(BoostArea::getState(window), State::Waiting);
