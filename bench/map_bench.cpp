@@ -12,6 +12,7 @@
 
 #include "General/General.h"
 #include "General/HeadlessGame.h"
+#include "General/Host.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
@@ -105,11 +106,19 @@ BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 // The shop open over the map (its fade-in over): the dimmed map, the shop with its zones and
 // labels, and the power-up row over the bar.
+// With the argument 1 a rewarded video is available, so the shop also shows its free-boost offer.
+class VideoAvailable : public Host {
+public:
+    bool isRewardedVideoAvailable() override { return true; }
+};
+
 void BM_MapFrameShopOpen(benchmark::State& state) {
     engine::Scene* scene = shownMap();
     engine::Director& director = engine::Director::getInstance();
     engine::GLView* view = director.getOpenGLView();
     Map* map = Map::sharedInstance();
+    VideoAvailable videoHost;
+    if (state.range(0) == 1) Host::set(&videoHost);
     map->addPowersPressed(nullptr);
     for (int i = 0; i < 90; ++i) director.mainLoop(kFrame);
     engine::RecordingRenderer renderer;
@@ -117,8 +126,9 @@ void BM_MapFrameShopOpen(benchmark::State& state) {
     report(state, renderer, scene, map->getRollMenu()->getLoadedSliceCount());
     map->closePowersWindow(map->getShopWindow()->getSprite());
     for (int i = 0; i < 90; ++i) director.mainLoop(kFrame);
+    Host::set(nullptr);
 }
-BENCHMARK(BM_MapFrameShopOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFrameShopOpen)->ArgName("video")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One frame of scrolling: the path moves 40 points (through its own scroll, as the wheel does),
 // the director's frame runs (paging included) and the frame is drawn.

@@ -62,6 +62,21 @@ void EndLevelWindow::build(Node* map) {
     m_replayButton = addButton("replay_button_off.png", "replay_button_on.png", 320, 44, selector(&EndLevelWindow::replayPressed));
     m_nextButton = addButton("next_button_off.png", "next_button_on.png", 426, 44, selector(&EndLevelWindow::nextPressed));
 
+    // The score and its glows first: they overlap none of the window's other pictures, so the
+    // separator and the title then draw in one call with the stars and the buttons.
+    m_scoreLabel = LabelBMFont::create("", "score_font.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);
+    m_scoreLabel->setBlendFunc(BlendFunc::premultiplied());
+    m_scoreLabel->setOpacity(0);
+    m_scoreLabel->setPosition(w / 2, h / 2 - 67);
+    window->addChild(m_scoreLabel);
+    for (Sprite** glow : {&m_scoreGlow1, &m_scoreGlow2}) {
+        *glow = GameSprites::file("blue_glow.png");
+        (*glow)->setBlendFunc(BlendFunc::additive());
+        (*glow)->setVisible(false);
+        (*glow)->setPosition(m_scoreLabel->getPositionX(), m_scoreLabel->getPositionY() + 7);
+        window->addChild(*glow);
+    }
+
     Sprite* separator = GameSprites::frame("separator.png");
     separator->setOpacity(0);
     separator->setPosition(w / 2, 109);
@@ -86,19 +101,6 @@ void EndLevelWindow::build(Node* map) {
     title->setOpacity(0);
     title->setPosition(w / 2, h - 77);
     window->addChild(title);
-
-    m_scoreLabel = LabelBMFont::create("", "score_font.fnt", LabelBMFont::kAutomaticWidth, TextAlignment::Center);
-    m_scoreLabel->setBlendFunc(BlendFunc::premultiplied());
-    m_scoreLabel->setOpacity(0);
-    m_scoreLabel->setPosition(w / 2, h / 2 - 67);
-    window->addChild(m_scoreLabel);
-    for (Sprite** glow : {&m_scoreGlow1, &m_scoreGlow2}) {
-        *glow = GameSprites::file("blue_glow.png");
-        (*glow)->setBlendFunc(BlendFunc::additive());
-        (*glow)->setVisible(false);
-        (*glow)->setPosition(m_scoreLabel->getPositionX(), m_scoreLabel->getPositionY() + 7);
-        window->addChild(*glow);
-    }
 
     m_watchVideoButton =
         TouchableSprite::createWithFile(Localization::getString("WATCH_VIDEO").c_str(), 0, 0, 0, true, true, 0, true);

@@ -5,16 +5,12 @@
 
 #include "General/General.h"
 #include "General/GameSprites.h"
-#include "General/Host.h"
 #include "General/Localization.h"
 #include "General/TouchableSprite.h"
-#include "audio/AudioEngine.h"
 #include "actions/Animation.h"
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
-#include "actions/FadeTo.h"
 #include "actions/MoveTo.h"
-#include "actions/RepeatForever.h"
 #include "actions/Sequence.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -22,7 +18,6 @@
 #include "map/RollMenuLayout.h"
 #include "map/WaterLayer.h"
 #include "nodes/LabelBMFont.h"
-#include "nodes/RenderTexture.h"
 #include "nodes/Sprite.h"
 #include "nodes/SpriteBatchNode.h"
 #include "resources/SpriteFrameCache.h"
@@ -36,10 +31,7 @@ RollMenu* RollMenu::s_sharedInstance = nullptr;
 
 namespace {
 
-constexpr int kBannerSlice = 15;
 constexpr float kNumberBelowBall = 25.0f;
-// The store page the sister game's banner opens.
-const char* const kSisterGameStoreUrl = "market://details?id=com.morvek.kv3";
 
 struct Marker {
     const char* frame;
@@ -109,25 +101,16 @@ bool RollMenu::build(engine::Node* parent) {
     if (!addLevelBatches(this, m_glowBatch, m_ballBatch)) return false;
     m_sliceImages = engine::Node::create();
     addChild(m_sliceImages, 0);
-
-    addBanner();
+    m_slicePictures.resize(layout::kSliceCount);
 
     m_waterLayer = WaterLayer::create();
     if (!m_waterLayer) return false;
     parent->addChild(m_waterLayer, -3);
     setLinkedNode(m_waterLayer);
-    for (const auto& overlay : {std::make_pair("005_1_map_water.png", 6618.0f), std::make_pair("005_2_map_water.png", 7884.0f)}) {
-        engine::Sprite* water = GameSprites::file(overlay.first);
-        water->setPosition(cx, overlay.second);
-        addChild(water, -1);
-        m_waterOverlays.push_back(water);
-    }
 
-    m_sliceTextures.assign(layout::kSliceCount, nullptr);
+    m_numberGroups.assign(layout::kSliceCount, nullptr);
     const int unlocked = std::clamp(m_owner->unlockedLevels(), 1, layout::kLevelCount);
     for (int j = 0; j < unlocked; ++j) buildLevel(j, true);
-    for (engine::RenderTexture* texture : m_sliceTextures)
-        if (texture) texture->end();
 
     addMarkers();
     engine::log("MAXIMUM SCROLL HEIGHT: %f", double(layout::kMaxScroll));
@@ -147,20 +130,6 @@ bool RollMenu::build(engine::Node* parent) {
     return true;
 }
 
-void RollMenu::addBanner() {
-    const float cx = General::centerPoint.x;
-    const float centreY = layout::sliceBottom(kBannerSlice) + layout::sliceHeight(kBannerSlice) / 2.0f;
-    engine::Sprite* overlay = GameSprites::file("014_map_overlay.png");
-    overlay->setPosition(cx, centreY);
-    addChild(overlay, 0);
-    m_bannerOverlay = overlay;
-    m_bannerButton = TouchableSprite::createWithFile("014_map_text.png", 0, -500, -950, true, false, 10, true);
-    m_bannerButton->setTouchAnchorPoint(Point(0.7f, 0.43f));
-    m_bannerButton->setPosition(cx, centreY);
-    m_bannerButton->setEndedAction(this, engine::selector(&RollMenu::pelloryBannerPressed), nullptr);
-    addChild(m_bannerButton, 1);
-}
-
 void RollMenu::addMarkers() {
     const float W = General::windowSize.width;
     for (const Marker& marker : kMarkers) {
@@ -170,6 +139,7 @@ void RollMenu::addMarkers() {
         engine::Sprite* sprite = GameSprites::frame(marker.frame);
         sprite->setPosition(place.x + marker.dx + (W - 640) / 2, layout::sliceBottom(slice) + place.y + marker.dy);
         addChild(sprite, 0);
+        m_markers.push_back(sprite);
     }
 }
 
@@ -198,18 +168,13 @@ engine::SpriteBatchNode* RollMenu::glowBatchFor(int index) const {
     return layout::isWaterLevel(index) ? m_waterLayer->getGlowBatch() : m_glowBatch;
 }
 
-engine::RenderTexture* RollMenu::numberTextureFor(int slice) {
-    if (m_sliceTextures[slice]) return m_sliceTextures[slice];
-    const float W = General::windowSize.width;
-    const int height = layout::sliceHeight(slice);
-    engine::RenderTexture* texture = engine::RenderTexture::create(int(W), height);
-    if (!texture) return nullptr;
-    texture->setPosition(General::centerPoint.x, layout::sliceBottom(slice) - 50 + height / 2.0f);
+engine::Node* RollMenu::numberGroupFor(int slice) {
+    if (m_numberGroups[slice]) return m_numberGroups[slice];
+    engine::Node* group = engine::Node::create();
     const bool water = slice >= layout::kFirstWaterSlice && slice <= layout::kLastWaterSlice;
-    (water ? static_cast<engine::Node*>(m_waterLayer) : this)->addChild(texture, 2);
-    texture->beginWithClear(0, 0, 0, 0);
-    m_sliceTextures[slice] = texture;
-    return texture;
+    (water ? static_cast<engine::Node*>(m_waterLayer) : this)->addChild(group, 2);
+    m_numberGroups[slice] = group;
+    return group;
 }
 
 engine::LabelBMFont* RollMenu::makeNumberLabel(int index) const {
@@ -277,14 +242,12 @@ void RollMenu::buildLevel(int j, bool drawNumberIntoSlice) {
         addLiveNumberLabel(j, 255);
         return;
     }
-    const int slice = layout::sliceOfLevel(j);
-    engine::RenderTexture* texture = numberTextureFor(slice);
-    if (!texture) return;
+    // The numbers of a slice stay together in one group: all of them are letters of the one font
+    // picture, so the groups near the view draw in a single call, and a group is left out as a
+    // whole when its slice is far away.
     engine::LabelBMFont* label = makeNumberLabel(j);
-    // In the texture's own texels: its width is the window's, its bottom 50 below the slice's.
-    const Point place = layout::placePoint(slice, layout::placeOfLevel(j));
-    label->setPosition(layout::ballCentre(j, General::windowSize.width).x, place.y + kNumberBelowBall);
-    texture->visitNode(label);
+    label->setPosition(layout::ballCentre(j, General::windowSize.width).x, layout::ballPoint(j).y - kNumberBelowBall);
+    numberGroupFor(layout::sliceOfLevel(j))->addChild(label, 0);
 }
 
 // --- Queries ---------------------------------------------------------------------------------------
@@ -334,100 +297,43 @@ Point RollMenu::centreLevel(int index, bool animated) {
     return centre + offset;
 }
 
-// --- Paging the slice pictures ---------------------------------------------------------------
-
-int RollMenu::currentSlice() const {
-    const float y = -getPositionY();
-    return y < layout::kFirstSliceHeight ? 0 : int((y - layout::kFirstSliceHeight) / layout::kSliceHeight) + 1;
-}
-
-void RollMenu::animateSlices() {
-    const int s = currentSlice();
-    m_pagedSlice = s;
-    const float cx = General::centerPoint.x;
-    // Drop what left the window of five first, so at most five are ever loaded.
-    std::vector<engine::Node*> leaving;
-    for (engine::Node* image : m_sliceImages->getChildren())
-        if (image->getTag() < s - 2 || image->getTag() > s + 2) leaving.push_back(image);
-    for (engine::Node* image : leaving) {
-        const int slice = image->getTag();
-        m_sliceImages->removeChild(image, true);
-        // Free the picture unless a slice still shown uses the same one.
-        bool shared = false;
-        for (engine::Node* other : m_sliceImages->getChildren())
-            shared = shared || layout::sliceImage(other->getTag()) == layout::sliceImage(slice);
-        if (!shared) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%03d_map_slice.png", layout::sliceImage(slice));
-            engine::TextureCache::getInstance().removeTextureForKey(name);
-        }
-    }
-    showSlicesAround(s);
-    for (int i = s - 2; i <= s + 2; ++i) {
-        if (i < 0 || i >= layout::kSliceCount) continue;
-        if (i >= layout::kFirstWaterSlice && i <= layout::kLastWaterSlice) continue;
-        if (m_sliceImages->getChildByTag(i)) continue;
-        char name[32];
-        std::snprintf(name, sizeof name, "%03d_map_slice.png", layout::sliceImage(i));
-        engine::Sprite* image = GameSprites::file(name);
-        image->setPosition(cx, layout::sliceBottom(i) + layout::sliceHeight(i) / 2.0f);
-        m_sliceImages->addChild(image, 0, i);
-    }
-}
-
-void RollMenu::showSlicesAround(int s) {
-    auto near = [s](int slice) { return slice >= s - 2 && slice <= s + 2; };
-    for (int i = 0; i < int(m_sliceTextures.size()); ++i)
-        if (m_sliceTextures[i]) m_sliceTextures[i]->setVisible(near(i));
-    const bool water = near(layout::kFirstWaterSlice) || near(layout::kLastWaterSlice);
-    for (engine::Node* overlay : m_waterOverlays) overlay->setVisible(water);
-    m_waterLayer->setPicturesVisible(water);
-    if (m_bannerOverlay) m_bannerOverlay->setVisible(near(kBannerSlice));
-    if (m_bannerButton) m_bannerButton->setVisible(near(kBannerSlice));
-    // Balls, glows and stars far away are left out of their batches' quads. Only what was hidden
-    // here is shown again: a sprite hidden by its own animation keeps waiting for its show step.
-    for (engine::Node* node : m_culled) node->setVisible(true);
-    m_culled.clear();
-    for (engine::SpriteBatchNode* batch : {m_ballBatch, m_glowBatch, m_waterLayer->getBallBatch(), m_waterLayer->getGlowBatch()}) {
-        for (engine::Node* sprite : batch->getChildren()) {
-            // A glow's corner lies 40 below its ball's; the slice of the ball is what counts.
-            if (!sprite->engine::Node::isVisible() || near(layout::sliceAt(std::max(sprite->getPositionY() + 40, 0.0f)))) continue;
-            sprite->setVisible(false);
-            m_culled.pushBack(sprite);
-        }
-    }
-}
-
-int RollMenu::getLoadedSliceCount() const { return int(m_sliceImages->getChildrenCount()); }
-
-bool RollMenu::isSliceLoaded(int slice) const { return m_sliceImages->getChildByTag(slice) != nullptr; }
-
-void RollMenu::update(float) {
-    if (currentSlice() != m_pagedSlice) animateSlices();
-}
-
 // --- Stage -------------------------------------------------------------------------------------------
 
 void RollMenu::onEnter() {
     Layer::onEnter();
+    m_onStage = false;  // until the transition that shows the map has ended
     animateSlices();
     using namespace engine;
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] { TextureCache::getInstance().removeUnusedTextures(); })));
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] {
+        TextureCache::getInstance().removeUnusedTextures();
+        Director::getInstance().releaseIdleTextureCopies();
+    })));
     m_targetY = getPositionY();
     enableTouch();
     scheduleUpdate();
-    if (m_bannerButton) {
-        m_bannerButton->stopAllActions();
-        m_bannerButton->setOpacity(255);
-        m_bannerButton->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.5f, 0), DelayTime::create(0.5f),
-                                                                         FadeTo::create(0.3f, 255), DelayTime::create(1.0f))));
-    }
+    startBannerBlinking();
+}
+
+void RollMenu::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    m_onStage = true;
+    animateSlices();
+}
+
+void RollMenu::onExitTransitionDidStart() {
+    m_onStage = false;
+    animateSlices();
+    Layer::onExitTransitionDidStart();
 }
 
 void RollMenu::onExit() {
     disableTouch();
     unscheduleUpdate();
     Layer::onExit();
+    m_onStage = false;
+    // Nothing of the path shows while another scene runs: its big pictures make way for that
+    // scene's and are read again when the path comes back (during the transition's first half).
+    releaseSlicePictures();
     m_blueBallAnimating = false;
     for (engine::Node* layer : {static_cast<engine::Node*>(this), static_cast<engine::Node*>(m_waterLayer)}) {
         while (engine::Node* burst = layer->getChildByTag(kTagBursts)) layer->removeChild(burst, true);
@@ -443,9 +349,3 @@ void RollMenu::onExit() {
 void RollMenu::enableTouch() { setTouchEnabled(true); }
 
 void RollMenu::disableTouch() { setTouchEnabled(false); }
-
-void RollMenu::pelloryBannerPressed(engine::Ref*) {
-    if (m_dragging) return;
-    engine::AudioEngine::getInstance()->playEffect("glass_tap1.ogg");
-    Host::get().openURL(kSisterGameStoreUrl);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/Vector.h"
@@ -9,7 +10,6 @@ namespace engine {
 class Animation;
 class LabelBMFont;
 class Node;
-class RenderTexture;
 class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
@@ -17,8 +17,8 @@ class TouchableSprite;
 class WaterLayer;
 
 /// The level path: the tall, scrolling layer on which the levels sit as balls along a painted
-/// road. It builds the path once for every unlocked level (their numbers drawn once into one
-/// texture per slice), keeps only the five slice pictures around the view loaded, turns taps on
+/// road. It builds the path once for every unlocked level (their numbers kept in one group per
+/// slice), keeps only the pictures of the five slices around the view loaded, turns taps on
 /// a ball into open-level requests, and after a level plays the result: the ball takes its new
 /// colour, its small stars pop out and a blue ball jumps onto the newly unlocked level.
 ///
@@ -87,10 +87,12 @@ public:
     void pelloryBannerPressed(engine::Ref* sender);
 
     // --- What tests and benchmarks look at ---------------------------------------------------
-    /// Slice pictures loaded now (at most five).
+    /// Slices whose pictures are loaded now (at most five); a water slice's pictures are on both
+    /// layers, the banner's slice also has the banner.
     int getLoadedSliceCount() const;
     bool isSliceLoaded(int slice) const;
-    /// Number labels that are live nodes (not drawn into a slice texture).
+    /// Number labels made after the build, and the two at the water's edges: nodes of their own
+    /// (the others belong to their slice's group).
     int getLiveNumberLabelCount() const { return m_liveLabelCount; }
     int getNumberLabelCount() const { return m_labelCount; }
     engine::Sprite* getBall(int index) const;
@@ -108,6 +110,8 @@ public:
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     void update(float dt) override;
     const char* getDescription() const override { return "RollMenu"; }
@@ -122,16 +126,30 @@ private:
     engine::Node* layerFor(int index) const;
     engine::SpriteBatchNode* ballBatchFor(int index) const;
     engine::SpriteBatchNode* glowBatchFor(int index) const;
-    engine::RenderTexture* numberTextureFor(int slice);
+    engine::Node* numberGroupFor(int slice);
     engine::LabelBMFont* makeNumberLabel(int index) const;
     void addLiveNumberLabel(int index, std::uint8_t opacity);
     engine::Sprite* makeStar(int index, int k, bool on, const engine::Point& at, std::uint8_t opacity);
     void removeStars(int index);
 
-    // Paging
+    // Paging (RollMenuPaging.cpp)
+    struct SlicePicture {
+        engine::Node* node;  // a child of the path, its slice-picture node or the water layer
+        std::string file;
+    };
     void animateSlices();
+    void loadSlicePictures(int slice);
+    void addSlicePicture(int slice, engine::Node* parent, engine::Node* picture, const char* file, int z, int tag = -1);
+    void addBanner(int slice);
+    void startBannerBlinking();
+    /// Removes the pictures of `slice` and lets their textures go (unless another slice still
+    /// shows the same file).
+    void releaseSlicePictures(int slice);
+    void releaseSlicePictures();
     /// Only what lies within the five slices around the view is drawn.
     void showSlicesAround(int slice);
+    /// Of the loaded pictures, only those on screen are drawn.
+    void showPicturesInView();
     int currentSlice() const;
 
     // Touch
@@ -156,18 +174,19 @@ private:
     engine::Node* m_sliceImages = nullptr;
     engine::SpriteBatchNode* m_ballBatch = nullptr;
     engine::SpriteBatchNode* m_glowBatch = nullptr;
-    TouchableSprite* m_bannerButton = nullptr;
-    engine::Node* m_bannerOverlay = nullptr;
-    std::vector<engine::Node*> m_waterOverlays;
+    TouchableSprite* m_bannerButton = nullptr;  // only while its slice is loaded
+    std::vector<std::vector<SlicePicture>> m_slicePictures;  // by slice
+    std::vector<engine::Node*> m_markers;
     engine::Vector<engine::Node*> m_culled;  // batch sprites hidden because they lie far from the view
     std::vector<engine::Sprite*> m_balls;  // by level index; children of the batches
     std::vector<engine::Sprite*> m_glows;
     std::vector<engine::Node*> m_numberLabels;  // live labels by level index, null when drawn
     engine::Vector<engine::Node*> m_pendingLabels;
-    std::vector<engine::RenderTexture*> m_sliceTextures;  // by slice, null when none
+    std::vector<engine::Node*> m_numberGroups;  // by slice, null when it has no numbers
     int m_labelCount = 0;
     int m_liveLabelCount = 0;
     int m_pagedSlice = -100;
+    bool m_onStage = false;  // entered and no transition under way: the whole window of five pages
     engine::Animation* m_jumpAnimation = nullptr;  // retained
     engine::Animation* m_waterBallAnimation = nullptr;
     engine::Animation* m_bubblesAnimation = nullptr;

@@ -1,7 +1,5 @@
 #include "map/WaterLayer.h"
 
-#include "General/General.h"
-#include "General/GameSprites.h"
 #include "map/RollMenu.h"
 #include "nodes/SpriteBatchNode.h"
 
@@ -15,22 +13,7 @@ WaterLayer* WaterLayer::create() {
     return layer;
 }
 
-bool WaterLayer::build() {
-    const float cx = General::centerPoint.x;
-    int i = 0;
-    for (const auto& picture : {std::make_pair("005_1_map_slice.png", 6618.0f), std::make_pair("005_2_map_slice.png", 7884.0f)}) {
-        engine::Sprite* slice = GameSprites::file(picture.first);
-        slice->setPosition(cx, picture.second);
-        addChild(slice, 0);
-        m_pictures[i++] = slice;
-    }
-    return RollMenu::addLevelBatches(this, m_glowBatch, m_ballBatch);
-}
-
-void WaterLayer::setPicturesVisible(bool visible) {
-    for (engine::Node* picture : m_pictures)
-        if (picture) picture->setVisible(visible);
-}
+bool WaterLayer::build() { return RollMenu::addLevelBatches(this, m_glowBatch, m_ballBatch); }
 
 void WaterLayer::onExit() {
     Layer::onExit();

@@ -6,17 +6,16 @@ namespace engine {
 class SpriteBatchNode;
 }
 
-/// The stretch of the level path that lies under water (levels 64 to 87): its two pictures and
-/// its balls, drawn behind the path layer, which carries the semi-transparent water over them.
-/// It stands wherever the path layer stands (the path passes every position on to it).
+/// The stretch of the level path that lies under water (levels 64 to 87): its balls, and its two
+/// pictures while the path has their slices loaded, drawn behind the path layer, which carries
+/// the semi-transparent water over them. It stands wherever the path layer stands (the path
+/// passes every position on to it).
 class WaterLayer : public engine::Layer {
 public:
     static WaterLayer* create();
 
     engine::SpriteBatchNode* getBallBatch() const { return m_ballBatch; }
     engine::SpriteBatchNode* getGlowBatch() const { return m_glowBatch; }
-    /// The stretch's two pictures are drawn only while it is near the view.
-    void setPicturesVisible(bool visible);
     void onExit() override;
     const char* getDescription() const override { return "WaterLayer"; }
 
@@ -26,5 +25,4 @@ private:
 
     engine::SpriteBatchNode* m_ballBatch = nullptr;
     engine::SpriteBatchNode* m_glowBatch = nullptr;
-    engine::Node* m_pictures[2] = {nullptr, nullptr};
 };

@@ -7,6 +7,7 @@
 #include "core/Scheduler.h"
 #include "core/TouchDispatcher.h"
 #include "nodes/Scene.h"
+#include "nodes/TexturesInUse.h"
 #include "nodes/TransitionScene.h"
 #include "resources/TextureCache.h"
 
@@ -128,7 +129,17 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::shared().drain();
     // The scene that left took its pictures with it; what nothing holds any more (a level's
     // background, the splash) gives its memory back now, not when the next scene needs room.
-    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures();
+    if (sceneChanged) {
+        TextureCache::getInstance().removeUnusedTextures();
+        // Once a fade has ended, only the new scene is drawn: the GPU copies of what the old one
+        // showed alone go too (they come back ahead of the old scene's return).
+        if (!dynamic_cast<TransitionScene*>(m_runningScene)) releaseIdleTextureCopies();
+    }
+}
+
+void Director::releaseIdleTextureCopies() {
+    if (!m_runningScene || dynamic_cast<TransitionScene*>(m_runningScene)) return;
+    TextureCache::getInstance().releaseIdleCopies(texturesInUse(*m_runningScene));
 }
 
 }  // namespace engine

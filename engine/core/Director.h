@@ -45,6 +45,10 @@ public:
     /// cleaned up and released). A transition scene plays first and then hands over.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_runningScene; }
+    /// With a scene fully on stage (no fade under way): lets the renderer give back the GPU
+    /// copies of pictures no node on stage holds and none drawn lately (see
+    /// GLES2Renderer::releaseIdleTextures). Runs by itself when a scene switch ends.
+    void releaseIdleTextureCopies();
     /// The scene that will run after this frame, if a switch is pending.
     Scene* getNextScene() const { return m_nextScene; }
 

@@ -10,6 +10,7 @@
 #include "resources/SpriteFrameCache.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -240,6 +241,11 @@ void Sprite::addVisualState(VisualHash& hash) const {
     hash.add(m_texture);
     hash.add(m_blendFunc);
     hash.add(getQuad());  // the rect, texture coordinates, flips and displayed colour
+}
+
+void Sprite::onEnter() {
+    Node::onEnter();
+    if (m_texture && m_texture->getGLName() == 0 && !m_texture->getPath().empty()) TexturePreloader::getInstance().preload(m_texture);
 }
 
 }  // namespace engine

@@ -82,6 +82,9 @@ public:
     void addChild(Node* child, int zOrder, int tag) override;
     using Node::addChild;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    /// Starts decoding the picture ahead if the renderer has let its copy go (see
+    /// GLES2Renderer::releaseIdleTextures), so that it is back by the time the scene shows.
+    void onEnter() override;
     const char* getDescription() const override { return "Sprite"; }
 
     /// The sprite's quad in its own units: the draw rect, its texture coordinates and the

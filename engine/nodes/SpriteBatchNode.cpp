@@ -7,6 +7,7 @@
 #include "render/Renderer.h"
 #include "resources/Texture2D.h"
 #include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -92,6 +93,11 @@ void SpriteBatchNode::draw(Renderer& renderer, const AffineTransform& transform)
     }
     if (m_quads.empty() || !m_texture) return;
     renderer.drawQuads(m_texture, m_quads.data(), m_quads.size(), transform, m_blendFunc);
+}
+
+void SpriteBatchNode::onEnter() {
+    Node::onEnter();
+    if (m_texture && m_texture->getGLName() == 0 && !m_texture->getPath().empty()) TexturePreloader::getInstance().preload(m_texture);
 }
 
 }  // namespace engine

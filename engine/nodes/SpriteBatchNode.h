@@ -31,6 +31,9 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    /// Starts decoding the picture ahead if the renderer has let its copy go (see
+    /// GLES2Renderer::releaseIdleTextures), so that it is back by the time the scene shows.
+    void onEnter() override;
     const char* getDescription() const override { return "SpriteBatchNode"; }
 
 protected:

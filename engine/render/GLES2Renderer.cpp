@@ -6,6 +6,7 @@
 #include "platform/GLContext.h"
 #include "resources/Image.h"
 #include "resources/Texture2D.h"
+#include "resources/TextureCache.h"
 #include "resources/TexturePreloader.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ GLES2Renderer::GLES2Renderer() {
     createBuffers();
     g_active = this;
     Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
+    TextureCache::setIdleCopiesHook(&GLES2Renderer::onIdleCopiesAsked);
     TexturePreloader::getInstance().setEnabled(true);
 }
 
@@ -52,6 +54,7 @@ GLES2Renderer::~GLES2Renderer() {
     if (g_active == this) {
         g_active = nullptr;
         Texture2D::setDeleteHook(nullptr);
+        TextureCache::setIdleCopiesHook(nullptr);
         TexturePreloader::getInstance().setEnabled(false);
     }
 }
@@ -77,6 +80,7 @@ void GLES2Renderer::recoverFromContextLoss() {
     createBuffers();
     g_active = this;
     Texture2D::setDeleteHook(&GLES2Renderer::onTextureDeleted);
+    TextureCache::setIdleCopiesHook(&GLES2Renderer::onIdleCopiesAsked);
 }
 
 bool GLES2Renderer::hasContext() const {
@@ -101,6 +105,46 @@ void GLES2Renderer::onTextureDeleted(unsigned glName) {
     glDeleteTextures(1, &glName);
 }
 
+void GLES2Renderer::onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse) {
+    if (g_active) g_active->releaseIdleTextures(inUse);
+}
+
+void GLES2Renderer::noteUse(unsigned glName) {
+    const unsigned long long frame = getFrameSerial();
+    if (glName == m_lastUsedName && frame == m_lastUsedNameFrame) return;
+    auto uploaded = m_uploaded.find(glName);
+    if (uploaded == m_uploaded.end()) return;
+    uploaded->second.lastUsedFrame = frame;
+    m_lastUsedName = glName;
+    m_lastUsedNameFrame = frame;
+}
+
+std::size_t GLES2Renderer::releaseIdleTextures(const std::unordered_set<const Texture2D*>& inUse, unsigned idleFrames) {
+    if (!hasContext()) return 0;
+    const unsigned long long frame = getFrameSerial();
+    std::size_t freed = 0;
+    unsigned count = 0;
+    for (auto it = m_uploaded.begin(); it != m_uploaded.end();) {
+        const unsigned name = it->first;
+        Texture2D* texture = it->second.texture;
+        const bool fromFile = !texture->getPath().empty() && !texture->getImage() && m_framebuffers.count(name) == 0;
+        if (!fromFile || inUse.count(texture) != 0 || it->second.lastUsedFrame + idleFrames >= frame) {
+            ++it;
+            continue;
+        }
+        texture->setGLName(0);
+        m_state.forgetTexture(name);
+        glDeleteTextures(1, &name);
+        freed += it->second.bytes;
+        m_textureBytes -= it->second.bytes;
+        ++count;
+        it = m_uploaded.erase(it);
+    }
+    m_lastUsedName = 0;
+    if (count > 0) log("Renderer: let go of %u pictures not drawn lately (%.1f MB)", count, double(freed) / (1024.0 * 1024.0));
+    return freed;
+}
+
 void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, const void* pixels) {
     unsigned name = texture->getGLName();
     if (name == 0) {
@@ -110,6 +154,7 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
     }
     Uploaded& uploaded = m_uploaded[name];
     uploaded.texture = texture;
+    uploaded.lastUsedFrame = getFrameSerial();
     m_textureBytes -= uploaded.bytes;
     uploaded.bytes = std::size_t(width) * std::size_t(height) * 4;
     m_textureBytes += uploaded.bytes;
@@ -123,7 +168,10 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
 
 bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     if (texture->isBroken() || !hasContext()) return false;
-    if (texture->getGLName() != 0) return true;
+    if (texture->getGLName() != 0) {
+        noteUse(texture->getGLName());
+        return true;
+    }
     if (const Image* pixels = texture->getImage()) {
         if (pixels->getWidth() > m_maxTextureSize || pixels->getHeight() > m_maxTextureSize) {
             log("Texture of %d x %d pixels is more than this GPU's %d", pixels->getWidth(), pixels->getHeight(),

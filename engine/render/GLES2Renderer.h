@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "render/GLStateCache.h"
 #include "render/ProgramCache.h"
@@ -41,8 +42,20 @@ public:
     void recoverFromContextLoss();
 
     /// Bytes of texture memory this renderer holds: every uploaded texture's RGBA8 pixels, until
-    /// the texture dies.
+    /// the texture dies or its copy is let go (releaseIdleTextures).
     std::size_t getTextureBytes() const { return m_textureBytes; }
+
+    /// Drawn frames a picture may go undrawn before releaseIdleTextures lets its copy go: fewer
+    /// than the second half of a scene fade has, even at 30 frames a second.
+    static constexpr unsigned kIdleFrames = 10;
+    /// Frees the GL copy of every texture read from a file that is not in `inUse` (what the nodes
+    /// on stage hold) and was neither drawn nor uploaded in the last `idleFrames` drawn frames:
+    /// the pictures of a scene that left, still held by its nodes or the frame cache. The texture
+    /// stays valid: it is decoded again ahead when a node showing it enters the stage
+    /// (TexturePreloader), else on its next draw. Render targets and textures made from memory
+    /// keep theirs, since their pixels exist nowhere else. Returns the bytes freed.
+    /// TextureCache::releaseIdleCopies reaches the active renderer's.
+    std::size_t releaseIdleTextures(const std::unordered_set<const Texture2D*>& inUse, unsigned idleFrames = kIdleFrames);
 
     GLStateCache& getStateCache() { return m_state; }
     ProgramCache& getProgramCache() { return m_programs; }
@@ -73,10 +86,15 @@ private:
     struct Uploaded {
         Texture2D* texture = nullptr;
         std::size_t bytes = 0;
+        unsigned long long lastUsedFrame = 0;  // drawn or uploaded
     };
+    static void onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse);
+    void noteUse(unsigned glName);
     /// GL texture name → the texture that holds it (textures tell us when they die).
     std::unordered_map<unsigned, Uploaded> m_uploaded;
     std::size_t m_textureBytes = 0;
+    unsigned m_lastUsedName = 0;  // consecutive draws of one texture note their use once a frame
+    unsigned long long m_lastUsedNameFrame = 0;
     /// GL texture name of a render target → its framebuffer object.
     std::unordered_map<unsigned, unsigned> m_framebuffers;
 };

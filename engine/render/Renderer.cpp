@@ -17,10 +17,26 @@ Mat4 projectionFor(const Size& space) {
     return Mat4::orthographic(0, space.width, 0, space.height, -kProjectionDepth, kProjectionDepth);
 }
 
+/// True when the standard program would leave the target as it was: it multiplies the texture
+/// by the vertex colour, so a quad with no colour at all adds nothing under a premultiplied source
+/// factor (one), one with no alpha adds nothing under an alpha-weighted one, and both
+/// destination factors that matter here (one, one minus source alpha) then keep what is there.
+/// Such quads (faded-out sprites and letters) are left out, so they no longer split a batch.
+bool leavesTargetUnchanged(const V3F_C4B_T2F_Quad& quad, const BlendFunc& blend) {
+    if (blend.destination != BlendFunc::kOne && blend.destination != BlendFunc::kOneMinusSourceAlpha) return false;
+    const Color4B* corners[4] = {&quad.tl.colors, &quad.bl.colors, &quad.tr.colors, &quad.br.colors};
+    for (const Color4B* c : corners) {
+        if (c->a != 0) return false;
+        if (blend.source == BlendFunc::kOne && (c->r != 0 || c->g != 0 || c->b != 0)) return false;
+    }
+    return blend.source == BlendFunc::kOne || blend.source == BlendFunc::kSourceAlpha;
+}
+
 }  // namespace
 
 void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize) {
     flush();
+    ++m_frameSerial;
     if (!m_savedTargets.empty()) {
         log(LogLevel::Warning, "Renderer: %zu render target(s) still pushed at the start of a frame; dropped",
             m_savedTargets.size());
@@ -65,12 +81,20 @@ void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std:
     if (texture && !prepareTexture(texture)) return;
     const BatchKey key{texture, program, blend};
     constexpr std::size_t maxQuadsPerCall = QuadBatcher::kMaxVertices / 4;
-    while (count > 0) {
-        const std::size_t part = std::min(count, maxQuadsPerCall);
+    const V3F_C4B_T2F_Quad* const end = quads + count;
+    while (quads < end) {
+        if (!program) {
+            while (quads < end && leavesTargetUnchanged(*quads, blend)) ++quads;
+        }
+        // The next run of quads that show, at most one call's worth.
+        const V3F_C4B_T2F_Quad* runEnd = quads;
+        while (runEnd < end && std::size_t(runEnd - quads) < maxQuadsPerCall && (program || !leavesTargetUnchanged(*runEnd, blend)))
+            ++runEnd;
+        if (runEnd == quads) break;
+        const std::size_t part = std::size_t(runEnd - quads);
         queue(key, part * 4);
         m_batcher.addQuads(quads, part, modelView);
-        quads += part;
-        count -= part;
+        quads = runEnd;
     }
 }
 

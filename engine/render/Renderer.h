@@ -111,6 +111,8 @@ public:
     virtual void updateTexture(Texture2D* texture, const Image& image) = 0;
 
     const FrameStats& getFrameStats() const { return m_stats; }
+    /// Frames begun so far (frames that were drawn: a still frame the host skips is not one).
+    unsigned long long getFrameSerial() const { return m_frameSerial; }
     /// The current projection (target space to clip space).
     const Mat4& getProjection() const { return m_projection; }
     /// Width and height of the current target's space (design units or texels).
@@ -153,6 +155,7 @@ private:
 
     QuadBatcher m_batcher;
     FrameStats m_stats;
+    unsigned long long m_frameSerial = 0;
     Texture2D* m_boundTextures[2] = {nullptr, nullptr};  // per unit, this frame
     Mat4 m_projection;
     Size m_spaceSize;

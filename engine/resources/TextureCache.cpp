@@ -102,6 +102,14 @@ void TextureCache::removeUnusedTextures() {
     for (const std::string& key : unused) removeTextureForKey(key);
 }
 
+void (*TextureCache::s_idleCopiesHook)(const InUse& inUse) = nullptr;
+
+void TextureCache::setIdleCopiesHook(void (*hook)(const InUse& inUse)) { s_idleCopiesHook = hook; }
+
+void TextureCache::releaseIdleCopies(const InUse& inUse) {
+    if (s_idleCopiesHook) s_idleCopiesHook(inUse);
+}
+
 void TextureCache::removeAllTextures() {
     std::unordered_map<std::string, Texture2D*> old;
     old.swap(m_textures);

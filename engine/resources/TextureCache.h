@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "resources/Texture2D.h"
 
@@ -36,6 +37,13 @@ public:
     void removeTextureForKey(const std::string& key);
     /// Drops every texture nothing else holds (reference count 1: only the cache).
     void removeUnusedTextures();
+    /// Asks the renderer to let go of the GPU copies of pictures not drawn lately and held by no
+    /// node in `inUse` (see GLES2Renderer::releaseIdleTextures); nothing without one. For when a
+    /// scene has come fully on stage (Director::releaseIdleTextureCopies): what the scene before
+    /// it showed alone goes, and comes back ahead of its return.
+    using InUse = std::unordered_set<const Texture2D*>;
+    void releaseIdleCopies(const InUse& inUse);
+    static void setIdleCopiesHook(void (*hook)(const InUse& inUse));
     void removeAllTextures();
 
     std::size_t getTextureCount() const { return m_textures.size(); }
@@ -53,6 +61,7 @@ private:
 
     std::unordered_map<std::string, Texture2D*> m_textures;  // retained
     std::unordered_map<std::string, std::string> m_aliases;  // name as asked -> key in m_textures
+    static void (*s_idleCopiesHook)(const InUse& inUse);
 };
 
 }  // namespace engine

@@ -2,12 +2,31 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "CommandLine.h"
 #include "ConsoleLog.h"
 #include "DesktopApp.h"
 #include "Options.h"
 
+namespace {
+
+/// Decoded pictures (one to eight MB each) are freed as soon as they are uploaded. glibc raises
+/// its mmap threshold to the size of every such block it frees, so later pictures would come from
+/// the heap, where freed memory stays resident for good (about 50 MB after a few scenes). A fixed
+/// threshold keeps every big block in its own mapping, given back to the system when freed.
+void returnBigBlocksToTheSystem() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    returnBigBlocksToTheSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     desktop::ParsedOptions parsed = desktop::parseOptions(args);
     switch (parsed.status) {

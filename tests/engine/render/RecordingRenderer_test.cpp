@@ -36,12 +36,28 @@ protected:
 
     // One step per letter: A/B quad of texture A/B, a: A blended additively, P: A with its own
     // program, S: solid rectangle, X: quad of a broken texture, C: custom draw, K: scissor on,
-    // k: scissor off, T: render target pushed, t: popped.
+    // k: scissor off, T: render target pushed, t: popped. Faded out: 0 B with no colour (premultiplied),
+    // o A additive with alpha 0 but colour, O B premultiplied with alpha 0 but colour (still adds
+    // light), Z B with no colour copied opaque (blending off), Q B with no colour and its own program, M: see below.
     void play(const std::string& steps) {
         const V3F_C4B_T2F_Quad quad = unitQuad();
+        V3F_C4B_T2F_Quad clear = quad;
+        clear.tl.colors = clear.bl.colors = clear.tr.colors = clear.br.colors = Color4B{0, 0, 0, 0};
+        V3F_C4B_T2F_Quad alphaZero = quad;
+        alphaZero.tl.colors = alphaZero.bl.colors = alphaZero.tr.colors = alphaZero.br.colors = Color4B{255, 255, 255, 0};
         const AffineTransform identity;
         for (char step : steps) {
             switch (step) {
+                case '0': renderer.drawQuads(textureB, &clear, 1, identity, BlendFunc::premultiplied()); break;
+                case 'o': renderer.drawQuads(textureA, &alphaZero, 1, identity, BlendFunc::additive()); break;
+                case 'O': renderer.drawQuads(textureB, &alphaZero, 1, identity, BlendFunc::premultiplied()); break;
+                case 'M': {  // three quads of A in one call, the middle one faded out
+                    const V3F_C4B_T2F_Quad mixed[3] = {quad, clear, quad};
+                    renderer.drawQuads(textureA, mixed, 3, identity, BlendFunc::premultiplied());
+                    break;
+                }
+                case 'Z': renderer.drawQuads(textureB, &clear, 1, identity, BlendFunc::disabled()); break;
+                case 'Q': renderer.drawQuads(textureB, &clear, 1, identity, BlendFunc::premultiplied(), program); break;
                 case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'a': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additive()); break;
@@ -97,6 +113,13 @@ TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBl
         {"AXA", 1, 8},          // a broken texture draws nothing and splits nothing
         {"AKAkA", 3, 12},       // scissor changes split
         {"ATAtA", 3, 12},       // so do render targets
+        {"A0A", 1, 8},          // a quad that adds nothing is left out and splits nothing
+        {"0", 0, 0},
+        {"MA", 1, 12},
+        {"AoA", 1, 8},          // additive with alpha 0 adds nothing either
+        {"AOA", 3, 12},         // premultiplied colour at alpha 0 still adds light
+        {"AZA", 3, 12},         // an opaque copy of nothing is black: drawn
+        {"AQA", 3, 12},         // another program may ignore the vertex colour: drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -1,9 +1,38 @@
+#include <string>
+
 #include "game/map/MapTestFixture.h"
+#include "core/GLView.h"
 #include "map/RollMenuLayout.h"
 #include "map/WaterLayer.h"
 #include "nodes/Sprite.h"
+#include "nodes/TransitionFade.h"
+#include "render/RecordingRenderer.h"
+#include "resources/TextureCache.h"
 
 namespace layout = RollMenuLayout;
+
+namespace {
+
+/// How many cached textures have a file name ending in `suffix` ("_map_slice.png": the painted
+/// slices, the water stretch's own two included).
+int cachedPictures(const std::string& suffix) {
+    int count = 0;
+    engine::TextureCache::getInstance().forEachTexture([&](engine::Texture2D* texture) {
+        const std::string& path = texture->getPath();
+        count += path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+    return count;
+}
+
+/// The water's pictures and the banner's are cached exactly while their slices are paged in.
+void expectPicturesOnlyForLoadedSlices(const RollMenu* menu) {
+    const bool water = menu->isSliceLoaded(5) || menu->isSliceLoaded(6);
+    EXPECT_EQ(cachedPictures("_map_water.png") > 0, water);
+    EXPECT_EQ(cachedPictures("005_1_map_slice.png") + cachedPictures("005_2_map_slice.png") > 0, water);
+    EXPECT_EQ(cachedPictures("014_map_text.png") + cachedPictures("014_map_overlay.png") > 0, menu->isSliceLoaded(15));
+}
+
+}  // namespace
 
 TEST_F(MapTest, TheReturningPlayerSeesTheLastLevelAndBallsByTheirStoredStars) {
     writeProfile(30);
@@ -37,7 +66,25 @@ TEST_F(MapTest, TheReturningPlayerSeesTheLastLevelAndBallsByTheirStoredStars) {
     }
     EXPECT_EQ(menu->getStar(5, 0)->getOpacity(), 0) << "a level never completed shows no stars";
     EXPECT_EQ(menu->getNumberLabelCount(), 30);
-    EXPECT_EQ(menu->getLiveNumberLabelCount(), 0) << "numbers are drawn into the slice textures";
+    EXPECT_EQ(menu->getLiveNumberLabelCount(), 0) << "numbers built with the path belong to their slices' groups";
+}
+
+TEST_F(MapTest, TheNumbersNearTheViewDrawInOneCallAndTakeNoTextureOfTheirOwn) {
+    writeProfile(30);
+    showMap();
+    const std::size_t texturesBefore = engine::TextureCache::getInstance().getTextureCount();
+    engine::RecordingRenderer renderer;
+    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    EXPECT_EQ(engine::TextureCache::getInstance().getTextureCount(), texturesBefore);
+    // Levels 1 to 30 lie within the five slices around the view: 9 one-digit and 21 two-digit
+    // numbers, four vertices a digit, all in one call of the font's picture.
+    const engine::Texture2D* font = engine::TextureCache::getInstance().getTextureForKey("font_30pt.png");
+    ASSERT_NE(font, nullptr);
+    unsigned mostInOneCall = 0;
+    for (const auto* draw : renderer.getDrawCalls())
+        if (draw->key.texture == font) mostInOneCall = std::max(mostInOneCall, draw->vertexCount);
+    EXPECT_EQ(mostInOneCall, (9u + 21u * 2u) * 4u);
 }
 
 TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFiveSlicesAtMost) {
@@ -46,8 +93,13 @@ TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFiveSlicesAtMost) {
     RollMenu* menu = path();
     for (int i = 0; i < 12; ++i) {
         drag(engine::Point(320, 1000), -60, 12);  // hard swipes down the screen, up the path
-        stepSeconds(3);
-        EXPECT_LE(menu->getLoadedSliceCount(), 5);
+        for (int frame = 0; frame < 180; frame += 6) {
+            step(6);
+            SCOPED_TRACE(menu->getPositionY());
+            EXPECT_LE(menu->getLoadedSliceCount(), 5);
+            EXPECT_LE(cachedPictures("_map_slice.png"), 5) << "a picture that left the window of five is let go";
+            expectPicturesOnlyForLoadedSlices(menu);
+        }
     }
     EXPECT_FLOAT_EQ(menu->getPositionY(), -30804.0f);
     EXPECT_FLOAT_EQ(menu->getWaterLayer()->getPositionY(), -30804.0f) << "the water layer stands with the path";
@@ -59,6 +111,36 @@ TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFiveSlicesAtMost) {
     EXPECT_FLOAT_EQ(menu->getPositionY(), 100.0f);
     EXPECT_TRUE(menu->isSliceLoaded(0));
     EXPECT_FALSE(menu->isSliceLoaded(27));
+    expectPicturesOnlyForLoadedSlices(menu);
+}
+
+TEST_F(MapTest, ThePathLetsItsPicturesGoWhileAnotherSceneRunsAndReadsThemAgainOnItsReturn) {
+    writeProfile(120);
+    showMap();
+    RollMenu* menu = path();
+    ASSERT_EQ(menu->getLoadedSliceCount(), 5);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
+    expectPicturesOnlyForLoadedSlices(menu);
+
+    // During the fades only the slices on screen keep their pictures; none while the level runs.
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Color3B white{255, 255, 255};
+    director.replaceScene(engine::TransitionFade::create(1.0f, engine::Scene::create(), white));
+    step(1);
+    EXPECT_GE(menu->getLoadedSliceCount(), 1);
+    EXPECT_LE(menu->getLoadedSliceCount(), 2);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), menu->getLoadedSliceCount());
+    stepSeconds(1.1f);
+    EXPECT_EQ(menu->getLoadedSliceCount(), 0);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), 0);
+
+    director.replaceScene(engine::TransitionFade::create(1.0f, Map::scene(), white));
+    step(1);
+    EXPECT_GE(menu->getLoadedSliceCount(), 1);
+    EXPECT_LE(menu->getLoadedSliceCount(), 2);
+    stepSeconds(1.1f);
+    EXPECT_EQ(menu->getLoadedSliceCount(), 5);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
 }
 
 TEST_F(MapTest, TheFlingIsMeasuredFromWhereTheSwipeTurnedAndCapsAtFourPointsPerMillisecond) {

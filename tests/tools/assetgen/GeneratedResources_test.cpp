@@ -247,3 +247,28 @@ TEST_F(GeneratedResources, ParticleDescriptionsLoadWithTheirPictures) {
 }
 
 }  // namespace
+
+TEST_F(GeneratedResources, AtlasPagesEndWhereTheirFramesEnd) {
+    // A page is decoded whole by the game: rows below its last frame would be memory for nothing.
+    for (const char* stem : {"kv4_map_parts", "kv4_ingame_parts", "kv4_blocks", "kv4_new_parts", "kv4_nakladki", "particles"}) {
+        SCOPED_TRACE(stem);
+        const std::string sheet = std::string(stem) + ".plist";
+        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+        frames.addSpriteFramesWithFile(sheet);
+        engine::Image page;
+        ASSERT_TRUE(page.initWithFile(engine::FileUtils::getInstance().fullPathForFilename(std::string(stem) + ".png")));
+        float lowest = 0;
+        std::ifstream plist(std::string(KELVANE_GENERATED_RESOURCES) + "/" + sheet);
+        std::stringstream text;
+        text << plist.rdbuf();
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(text.str().c_str()));
+        for (pugi::xml_node key : document.child("plist").child("dict").child("dict").children("key")) {
+            const engine::SpriteFrame* frame = frames.getSpriteFrameByName(key.text().get());
+            ASSERT_NE(frame, nullptr) << key.text().get();
+            lowest = std::max(lowest, frame->getRect().getMaxY());
+        }
+        EXPECT_GE(float(page.getHeight()), lowest);
+        EXPECT_LT(float(page.getHeight()), lowest + 8) << "the page has empty rows under its last frame";
+    }
+}

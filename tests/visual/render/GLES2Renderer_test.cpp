@@ -14,9 +14,11 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/SdlWindowContext.h"
 #include "render/GLES2Renderer.h"
+#include "nodes/Sprite.h"
 #include "render/GLProgram.h"
 #include "resources/Image.h"
 #include "resources/Texture2D.h"
+#include "resources/TexturePreloader.h"
 
 using namespace engine;
 
@@ -314,6 +316,49 @@ TEST_F(GLES2RendererTest, TextureNamesAreFreedWithTheTextureAndForgottenWithTheR
     EXPECT_EQ(texture->getGLName(), 0u);  // a later renderer uploads it afresh
     EXPECT_FALSE(glIsTexture(keptName));
     texture->release();
+}
+
+TEST_F(GLES2RendererTest, PicturesNotDrawnLatelyLetTheirCopyGoAndComeBackDecodedAheadOrOnTheirNextDraw) {
+    Texture2D* shown = textureFromPixels("shown.png", 2, 2, std::vector<std::uint8_t>(16, 255));
+    Texture2D* left = textureFromPixels("left.png", 2, 1, {255, 0, 0, 255, 255, 0, 0, 255});
+    Texture2D* target = Texture2D::create("", 4, 4);
+    for (Texture2D* texture : {shown, left, target}) texture->retain();
+    const V3F_C4B_T2F_Quad quad = quadOf(Rect(0, 0, 16, 16), {0, 0}, {1, 1});
+    auto frame = [&](bool withLeft) {
+        beginFrame();
+        renderer->drawQuads(shown, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        if (withLeft) {
+            renderer->drawQuads(left, &quad, 1, AffineTransform::translation(32, 32), BlendFunc::premultiplied());
+            renderer->drawQuads(target, &quad, 1, AffineTransform(), BlendFunc::premultiplied());
+        }
+        renderer->endFrame();
+    };
+    frame(true);
+    const std::size_t allBytes = renderer->getTextureBytes();
+    for (unsigned i = 0; i < GLES2Renderer::kIdleFrames; ++i) frame(false);
+    EXPECT_EQ(renderer->releaseIdleTextures({}), 0u) << "drawn within the last frames: kept";
+    frame(false);
+    EXPECT_EQ(renderer->releaseIdleTextures({left}), 0u) << "held by a node on stage: kept";
+    const GLuint leftName = left->getGLName();
+    EXPECT_EQ(renderer->releaseIdleTextures({}), 2u * 1u * 4u);
+    EXPECT_EQ(left->getGLName(), 0u);
+    EXPECT_FALSE(glIsTexture(leftName));
+    EXPECT_NE(shown->getGLName(), 0u);
+    EXPECT_NE(target->getGLName(), 0u) << "a render target's pixels exist nowhere else";
+    EXPECT_EQ(renderer->getTextureBytes(), allBytes - 8u);
+
+    // A node showing it that enters the stage has it decoded ahead; a draw uploads it again.
+    Sprite* sprite = Sprite::createWithTexture(left);
+    sprite->onEnter();
+    EXPECT_EQ(TexturePreloader::getInstance().getPendingCount(), 1u);
+    TexturePreloader::getInstance().waitForAll();
+    renderer->uploadPreloaded();
+    EXPECT_NE(left->getGLName(), 0u);
+    EXPECT_EQ(renderer->getTextureBytes(), allBytes);
+    frame(true);
+    EXPECT_TRUE(near(pixelAt(context->readPixels(), 40, 40), {255, 0, 0, 255}));
+    sprite->onExit();
+    for (Texture2D* texture : {shown, left, target}) texture->release();
 }
 
 TEST_F(GLES2RendererTest, RepeatedFrameSendsNoRedundantStateChanges) {

@@ -132,6 +132,12 @@ bool Atlas::write(Output& out) {
                      m_frames.size(), kMaxPage, kMaxPage);
         return false;
     }
+    // The page ends where its frames end (rounded up to a multiple of 4 rows): a game decodes every
+    // page whole, and the rows under the last frame would be memory that holds nothing. Pages are
+    // sampled clamped and without mipmaps, so a height that is no power of two is fine.
+    int usedHeight = 0;
+    for (const stbrp_rect& rect : rects) usedHeight = std::max(usedHeight, rect.y + rect.h);
+    pageHeight = std::min(pageHeight, (usedHeight + 3) / 4 * 4);
 
     Canvas page(pageWidth, pageHeight);
     cairo_t* cr = page.cr();

@@ -114,7 +114,7 @@ Canvas lockedBase() {
     cairo_set_line_width(cr, 2);
     cairo_set_source_rgba(cr, 0.7, 0.75, 0.8, 0.9);
     cairo_stroke(cr);
-    drawIcon(cr, Icon::Lock, 26, 35, 30, {0.8, 0.82, 0.86});
+    // No padlock: the "LOCKED" text is centred on the base and would stand on it.
     return canvas;
 }
 
