@@ -31,7 +31,7 @@ Node::~Node() {
     // Children may outlive us if something else retains them; they must not point back here.
     for (Node* child : m_children) child->m_parent = nullptr;
     m_children.clear();
-    stopAllActions();
+    m_actionManager->removeAllActionsFromTarget(this);
     m_scheduler->unscheduleAllForTarget(this);
     releaseAndClear(m_userObject);
     releaseAndClear(m_linkedNode);
@@ -327,14 +327,11 @@ Action* Node::runAction(Action* action) {
         log(LogLevel::Warning, "Node::runAction: action is null");
         return nullptr;
     }
-    m_ranActions = true;
     m_actionManager->addAction(action, this, m_paused);
     return action;
 }
 
-void Node::stopAllActions() {
-    if (m_ranActions) m_actionManager->removeAllActionsFromTarget(this);
-}
+void Node::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }
 void Node::stopAction(Action* action) { m_actionManager->removeAction(action); }
 void Node::stopActionByTag(int tag) { m_actionManager->removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return m_actionManager->getActionByTag(tag, this); }

@@ -246,9 +246,6 @@ private:
     Node* m_linkedNode = nullptr;
     Scheduler* m_scheduler;
     ActionManager* m_actionManager;
-    // Set by the first runAction: a node that never ran one has nothing to stop, and a level
-    // opens and clears scores of such nodes (its blocks) where the lookup would be wasted.
-    bool m_ranActions = false;
 };
 
 }  // namespace engine
