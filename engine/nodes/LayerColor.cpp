@@ -39,4 +39,10 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
                            transform, BlendFunc::straightAlpha());
 }
 
+bool LayerColor::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
+    const Size& size = getContentSize();
+    *bounds = getDisplayedOpacity() == 0 ? Rect() : toScene.applyToRect(Rect(0, 0, size.width, size.height));
+    return true;
+}
+
 }  // namespace engine

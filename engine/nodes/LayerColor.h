@@ -17,6 +17,7 @@ public:
 
 protected:
     LayerColor() = default;
+    bool drawnBounds(const AffineTransform& toScene, Rect* bounds) const override;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "nodes/Node.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "actions/Action.h"
 #include "base/Log.h"
@@ -8,6 +9,8 @@
 #include "core/ActionManager.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "nodes/Layer.h"
+#include "nodes/Scene.h"
 
 namespace engine {
 
@@ -396,6 +399,56 @@ std::uint64_t Node::visualSignature() const {
         for (std::size_t i = node->m_children.size(); i-- > 0;) stack.push_back(node->m_children.at(i));
     }
     return hash.value();
+}
+
+void Node::collectDrawnPieces(std::vector<DrawnPiece>& pieces) const {
+    if (!isVisible()) return;
+    struct Step {
+        const Node* node;
+        AffineTransform toScene;
+        bool own;  // the node's own piece, between its children below 0 and the others
+    };
+    std::vector<Step> stack{{this, transformInParent(), false}};
+    std::vector<const Node*> sorted;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        const Node* node = step.node;
+        if (step.own) {
+            DrawnPiece piece;
+            piece.node = node;
+            VisualHash hash;
+            node->addVisualState(hash);
+            hash.add(step.toScene);
+            piece.anywhere = !node->drawnBounds(step.toScene, &piece.bounds);
+            hash.add(piece.bounds);
+            piece.state = hash.value();
+            pieces.push_back(piece);
+            continue;
+        }
+        // Drawing order without sorting (visiting sorts): z, then arrival.
+        sorted.assign(node->m_children.begin(), node->m_children.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
+            if (a->m_localZOrder != b->m_localZOrder) return a->m_localZOrder < b->m_localZOrder;
+            return a->m_orderOfArrival < b->m_orderOfArrival;
+        });
+        std::size_t firstAbove = 0;
+        while (firstAbove < sorted.size() && sorted[firstAbove]->m_localZOrder < 0) ++firstAbove;
+        // Pushed in reverse: children from z 0 up, the node itself, the children below 0.
+        for (std::size_t i = sorted.size(); i-- > firstAbove;)
+            if (sorted[i]->isVisible()) stack.push_back({sorted[i], sorted[i]->transformInParent().concat(step.toScene), false});
+        stack.push_back({node, step.toScene, true});
+        for (std::size_t i = firstAbove; i-- > 0;)
+            if (sorted[i]->isVisible()) stack.push_back({sorted[i], sorted[i]->transformInParent().concat(step.toScene), false});
+    }
+}
+
+bool Node::drawnBounds(const AffineTransform&, Rect* bounds) const {
+    // Only the plain kinds are known to draw nothing; another kind may draw anywhere.
+    const std::type_info& type = typeid(*this);
+    if (type != typeid(Node) && type != typeid(Layer) && type != typeid(Scene)) return false;
+    *bounds = Rect();
+    return true;
 }
 
 void Node::addVisualState(VisualHash& hash) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Color.h"
 #include "base/Geometry.h"
@@ -22,6 +24,14 @@ class Scheduler;
 /// Coordinates are design units with y up. Rotation is in degrees, clockwise on screen. A node is
 /// "running" while it is part of the running scene; actions and schedules of a node that is not
 /// running are paused and resume when it enters the stage.
+/// What one node draws, for telling which part of the screen changed between two frames.
+struct DrawnPiece {
+    const Node* node = nullptr;
+    std::uint64_t state = 0;  // how it draws, its place on the screen included
+    Rect bounds;              // where it draws, in the scene's units (empty: nothing)
+    bool anywhere = false;    // it cannot say where it draws
+};
+
 class Node : public Ref {
 public:
     /// Tag of a node that was given none.
@@ -195,6 +205,10 @@ public:
     /// A digest of how this node and its visible subtree would draw now: equal digests of the
     /// same scene mean the same picture, so a host can skip a frame that would change nothing.
     std::uint64_t visualSignature() const;
+    /// Appends what this node and its visible subtree draw, one piece per node in drawing order
+    /// (the node after its children below z 0). Node::visualSignature's state, per node, with
+    /// the place each piece covers on the screen.
+    void collectDrawnPieces(std::vector<DrawnPiece>& pieces) const;
     /// Class name shown in scene dumps.
     virtual const char* getDescription() const { return "Node"; }
 
@@ -206,6 +220,11 @@ protected:
     /// Adds what this node itself draws from to `hash`: its transform, size, opacity and colour
     /// here; a subclass that draws from more state (a quad, a text, particles) adds that too.
     virtual void addVisualState(VisualHash& hash) const;
+    /// Where this node's own drawing (not its children's) falls, in the scene's units, placed by
+    /// `toScene`; an empty rect when it draws nothing. False when it cannot say: then any change
+    /// to it counts as a change of the whole screen. Plain nodes, layers and scenes draw nothing;
+    /// every other kind says false unless it knows better.
+    virtual bool drawnBounds(const AffineTransform& toScene, Rect* bounds) const;
     /// Recomputes the displayed opacity/colour from the parent and pushes it to children.
     virtual void updateDisplayedOpacity(std::uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);

@@ -185,6 +185,11 @@ public:
 protected:
     ParticleSystem() = default;
     void addVisualState(VisualHash& hash) const override;
+    /// Nothing with no particle alive; live particles may have spread anywhere.
+    bool drawnBounds(const AffineTransform&, Rect* bounds) const override {
+        *bounds = Rect();
+        return m_particleCount == 0;
+    }
 
     /// Makes every particle a `Record` (derived from Particle, plain data). Call in the
     /// constructor, before anything is allocated.

@@ -1,5 +1,7 @@
 #include "nodes/Sprite.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "base/Log.h"
@@ -241,6 +243,25 @@ void Sprite::addVisualState(VisualHash& hash) const {
     hash.add(m_texture);
     hash.add(m_blendFunc);
     hash.add(getQuad());  // the rect, texture coordinates, flips and displayed colour
+}
+
+bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
+    *bounds = Rect();
+    // As draw and the batch decide: no picture or no opacity, nothing on the screen.
+    if (!m_texture || getDisplayedOpacity() == 0) return true;
+    const V3F_C4B_T2F_Quad quad = getQuad();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        const Point p = toScene.apply(Point(v->vertices.x, v->vertices.y));
+        x0 = first ? p.x : std::min(x0, p.x);
+        y0 = first ? p.y : std::min(y0, p.y);
+        x1 = first ? p.x : std::max(x1, p.x);
+        y1 = first ? p.y : std::max(y1, p.y);
+        first = false;
+    }
+    *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
 }
 
 void Sprite::onEnter() {

@@ -97,6 +97,7 @@ public:
 protected:
     Sprite() = default;
     void addVisualState(VisualHash& hash) const override;
+    bool drawnBounds(const AffineTransform& toScene, Rect* bounds) const override;
 
 private:
     Texture2D* m_texture = nullptr;

@@ -38,6 +38,11 @@ public:
 
 protected:
     SpriteBatchNode() = default;
+    /// Nothing of its own: its sprites are pieces of their own, at the places it draws them.
+    bool drawnBounds(const AffineTransform&, Rect* bounds) const override {
+        *bounds = Rect();
+        return true;
+    }
 
 private:
     Texture2D* m_texture = nullptr;

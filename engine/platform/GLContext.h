@@ -17,6 +17,17 @@ public:
     virtual bool makeCurrent() = 0;
     /// Shows the frame just drawn (swaps buffers; offscreen contexts only finish the GPU work).
     virtual void present() = 0;
+    /// Shows only the box (x, y, width, height in pixels of the default target, origin bottom-left)
+    /// of the frame just drawn, where the screen already shows the frame drawn before it, and
+    /// leaves the default target holding the whole new frame, so that the next frame may redraw a
+    /// part of it again. False when this context cannot do that: nothing was shown then, and
+    /// present() must show the frame. See `canPresentRegion`.
+    virtual bool presentRegion(int x, int y, int width, int height) {
+        (void)x, (void)y, (void)width, (void)height;
+        return false;
+    }
+    /// Whether presentRegion can work; the answer does not change for the life of the context.
+    virtual bool canPresentRegion() const { return false; }
     /// Size of the default target in pixels.
     virtual int getFrameWidth() const = 0;
     virtual int getFrameHeight() const = 0;

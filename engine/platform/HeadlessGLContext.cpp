@@ -112,4 +112,9 @@ bool HeadlessGLContext::makeCurrent() {
 
 void HeadlessGLContext::present() { glFinish(); }
 
+bool HeadlessGLContext::presentRegion(int, int, int, int) {
+    glFinish();
+    return true;
+}
+
 }  // namespace engine

@@ -19,6 +19,9 @@ public:
     bool makeCurrent() override;
     /// Waits for the GPU (there is nothing to show).
     void present() override;
+    /// Its buffer is never swapped, so it always holds the last frame: a part is as good as all.
+    bool presentRegion(int x, int y, int width, int height) override;
+    bool canPresentRegion() const override { return true; }
     int getFrameWidth() const override { return m_width; }
     int getFrameHeight() const override { return m_height; }
     unsigned getDefaultFramebuffer() const override { return m_framebuffer; }

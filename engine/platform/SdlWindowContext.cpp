@@ -84,6 +84,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const char* title, in
     if (!context->makeCurrent()) return nullptr;
     if (SDL_GL_SetSwapInterval(1) != 0) log(LogLevel::Warning, "Window: vsync unavailable: %s", SDL_GetError());
     keepGlLibrariesLoaded();
+    context->findRegionCopy();
     return context;
 }
 
@@ -106,6 +107,37 @@ bool SdlWindowContext::makeCurrent() {
 }
 
 void SdlWindowContext::present() { SDL_GL_SwapWindow(m_window); }
+
+void SdlWindowContext::findRegionCopy() {
+    // Looked up among the libraries already loaded, never asked of SDL: SDL's EGL path answers
+    // for any name that starts with "gl". A GLX context is current only when SDL chose GLX.
+    using CurrentDisplay = void* (*)();
+    using CurrentDrawable = unsigned long (*)();
+    using CurrentContext = void* (*)();
+    using Extensions = const char* (*)(void*, int);
+    using DefaultScreen = int (*)(void*);
+    auto display = reinterpret_cast<CurrentDisplay>(::dlsym(RTLD_DEFAULT, "glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<CurrentDrawable>(::dlsym(RTLD_DEFAULT, "glXGetCurrentDrawable"));
+    auto context = reinterpret_cast<CurrentContext>(::dlsym(RTLD_DEFAULT, "glXGetCurrentContext"));
+    auto extensions = reinterpret_cast<Extensions>(::dlsym(RTLD_DEFAULT, "glXQueryExtensionsString"));
+    auto screen = reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+    void* copy = ::dlsym(RTLD_DEFAULT, "glXCopySubBufferMESA");
+    if (!display || !drawable || !context || !extensions || !screen || !copy || !context()) return;
+    void* glxDisplay = display();
+    if (!glxDisplay) return;
+    const char* offered = extensions(glxDisplay, screen(glxDisplay));
+    if (!offered || !std::strstr(offered, "GLX_MESA_copy_sub_buffer")) return;
+    m_glxDisplay = glxDisplay;
+    m_glxDrawable = drawable();
+    m_copySubBuffer = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(copy);
+    log("Window: changed parts of a frame are shown alone (GLX_MESA_copy_sub_buffer)");
+}
+
+bool SdlWindowContext::presentRegion(int x, int y, int width, int height) {
+    if (!m_copySubBuffer || width <= 0 || height <= 0) return false;
+    m_copySubBuffer(m_glxDisplay, m_glxDrawable, x, y, width, height);
+    return true;
+}
 
 bool SdlWindowContext::setIcon(const Image& icon) {
     if (icon.isEmpty()) return false;

@@ -22,6 +22,10 @@ public:
     bool makeCurrent() override;
     /// Swaps buffers (waits for vsync where the driver honours it).
     void present() override;
+    /// Copies the box from the back buffer to the window (GLX_MESA_copy_sub_buffer), which
+    /// leaves the back buffer as it is; a swap would leave it undefined.
+    bool presentRegion(int x, int y, int width, int height) override;
+    bool canPresentRegion() const override { return m_copySubBuffer != nullptr; }
     /// The drawable size in pixels (differs from the window size on high-density screens).
     int getFrameWidth() const override;
     int getFrameHeight() const override;
@@ -38,6 +42,12 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_videoInitialised = false;
+    // Found once the context is current: the GLX display, drawable and copy function, when the
+    // context is GLX's and the server offers the copy.
+    void* m_glxDisplay = nullptr;
+    unsigned long m_glxDrawable = 0;
+    void (*m_copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+    void findRegionCopy();
 };
 
 }  // namespace engine

@@ -118,7 +118,6 @@ public:
     /// Width and height of the current target's space (design units or texels).
     const Size& getTargetSpaceSize() const { return m_spaceSize; }
 
-protected:
     /// A viewport or scissor box in whole pixels of the current target.
     struct PixelRect {
         int x = 0, y = 0, width = 0, height = 0;
@@ -126,6 +125,10 @@ protected:
             return x == o.x && y == o.y && width == o.width && height == o.height;
         }
     };
+    /// The pixels of the current target that `rect` (target space) covers, as a scissor takes them.
+    PixelRect toPixels(const Rect& rect) const;
+
+protected:
 
     /// True when `texture` can be drawn (a GL renderer uploads it on first use here).
     virtual bool prepareTexture(Texture2D* texture) = 0;
@@ -150,7 +153,6 @@ private:
 
     void queue(const BatchKey& key, std::size_t vertexCount);
     void countBinds(Texture2D* const (&textures)[2]);
-    PixelRect toPixels(const Rect& rect) const;
     void applyCurrentTarget();
 
     QuadBatcher m_batcher;

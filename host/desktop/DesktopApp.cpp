@@ -54,6 +54,10 @@ constexpr double kFixedDt = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.25;
 // A capture time within this of a frame's time counts as reached (sums of 1/60 fall short).
 constexpr double kTimeTolerance = 1e-6;
+// A changed part larger than this share of the screen is drawn and shown as a whole frame.
+constexpr float kLargestPart = 0.25f;
+// Design units added around a changed part: linear filtering and pixel rounding reach past it.
+constexpr float kPartMargin = 2.0f;
 // While in the background the loop only waits for the window to come back.
 constexpr int kBackgroundWaitMs = 100;
 // The mouse is one finger of its own.
@@ -231,9 +235,32 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     const bool timed = m_stats && m_stats->withTiming();
     const double drawStart = timed ? FrameStatsLog::threadCpuMs() : 0.0;
     m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
+    // A small changed part is drawn and shown alone where the screen keeps its last frame. Every
+    // node is still drawn (the scissor drops what falls outside), so the counts stay those of a
+    // whole frame.
+    const engine::ScreenDamage::Result& damage = m_redraw.damage();
+    const engine::Size& design = director.getWinSize();
+    m_presentPart = damage.kind == engine::ScreenDamage::Kind::Region && m_context->canPresentRegion() &&
+                    damage.region.size.width * damage.region.size.height <= kLargestPart * design.width * design.height;
+    const bool drawPart = m_presentPart && m_targetHoldsLastFrame;
+    if (m_presentPart) {
+        // Filtering and rounding reach a little past a piece's rect.
+        const engine::Rect& r = damage.region;
+        const engine::Rect padded(r.origin.x - kPartMargin, r.origin.y - kPartMargin, r.size.width + 2 * kPartMargin,
+                                  r.size.height + 2 * kPartMargin);
+        // Kept inside the window: a piece may reach past its edges, and the copy takes no pixel
+        // outside it.
+        const engine::Renderer::PixelRect box = m_renderer->toPixels(padded);
+        const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+        const int x1 = std::min(int(pixelWidth), box.x + box.width), y1 = std::min(int(pixelHeight), box.y + box.height);
+        m_presentBox = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        if (drawPart) m_renderer->pushScissor(padded);
+    }
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
+    // The host's overlay lies over the part too (its own changes force whole frames).
     if (m_host) m_host->drawOverlay(*m_renderer);
+    if (drawPart) m_renderer->popScissor();
     m_renderer->endFrame();
     m_drewThisFrame = true;
     if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - drawStart;
@@ -504,7 +531,13 @@ bool DesktopApp::step() {
     if (m_drewThisFrame) {
         takeDueCaptures(m_time);
         const double presentStart = timed ? FrameStatsLog::threadCpuMs() : 0.0;
-        m_context->present();
+        if (m_presentPart && (m_presentBox.width == 0 || m_presentBox.height == 0)) {
+            m_targetHoldsLastFrame = true;  // what changed lies outside the window: nothing to show
+        } else {
+            m_targetHoldsLastFrame = m_presentPart && m_context->presentRegion(m_presentBox.x, m_presentBox.y,
+                                                                               m_presentBox.width, m_presentBox.height);
+            if (!m_targetHoldsLastFrame) m_context->present();
+        }
         if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - presentStart;
     }
     if (m_stats) writeFrameStats(timed ? FrameStatsLog::threadCpuMs() - cpuBefore : 0.0);

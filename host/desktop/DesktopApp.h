@@ -11,6 +11,7 @@
 #include "RedrawPolicy.h"
 #include "RunReport.h"
 #include "base/Geometry.h"
+#include "render/Renderer.h"
 #include "TapScript.h"
 
 struct SDL_Window;
@@ -89,6 +90,11 @@ private:
     bool m_quitRequested = false;
     bool m_mouseDown = false;
     bool m_drewThisFrame = false;
+    // The default target holds the last frame shown (it was shown by a region copy, which keeps
+    // it; a swap leaves it undefined), so a frame may redraw only its changed part.
+    bool m_targetHoldsLastFrame = false;
+    bool m_presentPart = false;  // this frame is shown by copying m_presentBox alone
+    engine::Renderer::PixelRect m_presentBox;
     std::map<long long, int> m_fingers;  // SDL finger id → engine touch id
     std::map<int, engine::Point> m_touchPixels;  // engine touch id → last place, frame pixels
     int m_nextFingerId = 1;

@@ -21,8 +21,12 @@ bool RedrawPolicy::shouldDraw(const engine::Scene& scene) {
     // (a physics step of a sleeping tower, an open pause menu, a wait that has not ended).
     const std::uint64_t signature = scene.visualSignature();
     if (!forced && signature == m_lastSignature) return false;
-    m_lastDrawn = &scene;
+    if (forced) m_screen.forget();
+    m_damage = m_screen.measure(scene);
     m_lastSignature = signature;
+    // Something changed that draws nothing (a transparent sprite's picture): the screen is right.
+    if (m_damage.kind == engine::ScreenDamage::Kind::None) return false;
+    m_lastDrawn = &scene;
     return true;
 }
 

@@ -6,7 +6,10 @@
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "nodes/Layer.h"
+#include "nodes/LayerColor.h"
 #include "nodes/Scene.h"
+#include "nodes/Sprite.h"
+#include "resources/Texture2D.h"
 
 using namespace engine;
 
@@ -63,7 +66,8 @@ protected:
 TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLastStep) {
     Director& director = Director::getInstance();
     Scene* scene = Scene::create();
-    Layer* layer = Layer::create();
+    // A layer that shows (a plain one draws nothing, and its fades change no pixel).
+    LayerColor* layer = LayerColor::create(Color4B{0, 0, 0, 255});
     scene->addChild(layer);
     director.runWithScene(scene);
     EXPECT_EQ(run(10), 1);  // the first picture, then nothing moves
@@ -113,6 +117,40 @@ TEST_F(RedrawPolicyTest, StillScreenIsDrawnOnceAndMovingOnesEveryFrameToTheirLas
     layer->stopAllActions();
     director.replaceScene(Scene::create());
     EXPECT_EQ(run(5), 1);
+}
+
+TEST_F(RedrawPolicyTest, ADrawnFrameSaysWhichPartChangedAndAChangeNobodySeesIsNotDrawn) {
+    Director& director = Director::getInstance();
+    Scene* scene = Scene::create();
+    Sprite* glint = Sprite::createWithTexture(Texture2D::create("/glint.png", 20, 10), Rect(0, 0, 20, 10));
+    glint->setAnchorPoint(Point(0, 0));
+    glint->setPosition(100, 1000);
+    scene->addChild(glint);
+    Sprite* empty = Sprite::create();  // no picture: draws nothing however it turns
+    scene->addChild(empty);
+    Ticker* ticker = Ticker::create();  // keeps the frames running
+    scene->addChild(ticker);
+    ticker->moving = false;
+    ticker->scheduleUpdate();
+    director.runWithScene(scene);
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(policy.damage().kind, ScreenDamage::Kind::Everything) << "a new scene";
+
+    empty->setRotation(45);
+    EXPECT_EQ(run(3), 0);
+
+    glint->setPositionX(110);
+    EXPECT_EQ(run(3), 1);
+    EXPECT_EQ(policy.damage().kind, ScreenDamage::Kind::Region);
+    const Rect& part = policy.damage().region;
+    EXPECT_FLOAT_EQ(part.getMinX(), 100);
+    EXPECT_FLOAT_EQ(part.getMaxX(), 130);
+    EXPECT_FLOAT_EQ(part.getMinY(), 1000);
+    EXPECT_FLOAT_EQ(part.getMaxY(), 1010);
+
+    policy.force();  // the window was uncovered: whatever it showed is gone
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(policy.damage().kind, ScreenDamage::Kind::Everything);
 }
 
 }  // namespace
