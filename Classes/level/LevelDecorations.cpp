@@ -14,8 +14,10 @@ using engine::Point;
 namespace {
 const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
 
+constexpr int kWaitLengths = 4;
+
 /// 3, 4, 5 or 6 seconds: the pause between two runs of a decoration.
-float decorationWait() { return 3.0f + float(GameRandom::decorative() % 4); }
+float decorationWait() { return 3.0f + float(GameRandom::decorative() % kWaitLengths); }
 
 engine::Action* after(float seconds, std::function<void()> then) {
     return engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then)));
@@ -37,19 +39,27 @@ void LevelDecorations::build(engine::Node& layer, const LevelPlayState& play, en
 
 void LevelDecorations::start() {
     m_sparkLoop->stopAllActions();
-    m_sparkLoop->runAction(after(decorationWait(), [this] { showRandomSpark(); }));
+    runFirstWait(m_sparkLoop, kSparkLoop, &LevelDecorations::showRandomSpark);
     if (m_livesSweep) {
         m_livesSweep->stopAllActions();
         m_livesSweep->setDisplayFrameWithName("lives_sweep_000.png");
         m_livesSweep->setVisible(false);
-        m_livesSweep->runAction(after(decorationWait(), [this] { showLifeSweep(); }));
+        runFirstWait(m_livesSweep, kLivesLoop, &LevelDecorations::showLifeSweep);
     }
     if (m_coinsSweep) {
         m_coinsSweep->stopAllActions();
         m_coinsSweep->setDisplayFrameWithName("coins_sweep_000.png");
         m_coinsSweep->setVisible(false);
-        m_coinsSweep->runAction(after(decorationWait(), [this] { showCoinSweep(); }));
+        runFirstWait(m_coinsSweep, kCoinsLoop, &LevelDecorations::showCoinSweep);
     }
+}
+
+void LevelDecorations::runFirstWait(engine::Node* node, int loop, void (LevelDecorations::*then)()) {
+    // The same draw as decorationWait(); each of the four lengths has its wait made once.
+    static_assert(sizeof m_firstWaits[0] / sizeof m_firstWaits[0][0] == kWaitLengths, "one wait per length");
+    const int extraSeconds = int(GameRandom::decorative() % kWaitLengths);
+    m_firstWaits[loop][extraSeconds].runOn(
+        node, [&] { return after(3.0f + float(extraSeconds), [this, then] { (this->*then)(); }); });
 }
 
 void LevelDecorations::stop() {

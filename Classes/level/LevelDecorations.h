@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/Geometry.h"
+#include "level/HeldAction.h"
 #include "level/LevelAnimations.h"
 
 namespace engine {
@@ -39,6 +40,10 @@ public:
 private:
     /// One glint over a field, then the next one 3 to 6 s later.
     void runSweep(engine::Sprite* sweep, const HeldAnimation& frames, void (LevelDecorations::*again)());
+    /// The first 3 to 6 s wait of `loop` on `node`, then `then`.
+    void runFirstWait(engine::Node* node, int loop, void (LevelDecorations::*then)());
+
+    enum { kSparkLoop, kLivesLoop, kCoinsLoop, kLoops };
 
     engine::Node* m_layer = nullptr;
     engine::Node* m_sparkLoop = nullptr;  // carries the wait between two sparkles
@@ -48,4 +53,6 @@ private:
     HeldAnimation m_spark;
     HeldAnimation m_coinsSweepFrames;
     HeldAnimation m_livesSweepFrames;
+    // Each level's open starts the three loops with a wait of 3, 4, 5 or 6 s: made once each.
+    HeldAction m_firstWaits[kLoops][4];
 };

@@ -160,8 +160,10 @@ void LevelFlask::redraw(bool redArrival) {
         m_glowInside->runAction(FadeTo::create(0.05f, 255));
         m_glowOutside->runAction(FadeTo::create(0.05f, 255));
     } else {
-        for (TouchableSprite* glow : {m_glowInside, m_glowOutside})
-            glow->runAction(Sequence::create(FadeTo::create(0.05f, 255), DelayTime::create(0.1f), FadeTo::create(0.4f, 0)));
+        // The glows' actions were stopped above: their pulses run again from the start.
+        const auto pulse = [] { return Sequence::create(FadeTo::create(0.05f, 255), DelayTime::create(0.1f), FadeTo::create(0.4f, 0)); };
+        m_glowInsidePulse.runOn(m_glowInside, pulse);
+        m_glowOutsidePulse.runOn(m_glowOutside, pulse);
     }
     if (redArrival) {
         m_fill->runAction(Sequence::create(TintTo::create(0.1f, kGaugeRed), DelayTime::create(0.25f),

@@ -4,6 +4,7 @@
 
 #include "base/Geometry.h"
 #include "base/Vector.h"
+#include "level/HeldAction.h"
 
 namespace engine {
 class Node;
@@ -60,6 +61,9 @@ private:
     TouchableSprite* m_glass = nullptr;
     TouchableSprite* m_glowInside = nullptr;
     TouchableSprite* m_glowOutside = nullptr;
+    // A glow's flash after a delivery (and at each level's start), made once per glow.
+    HeldAction m_glowInsidePulse;
+    HeldAction m_glowOutsidePulse;
     engine::ParticleSystemQuad* m_bubbles = nullptr;  // a child of m_fill
     float m_bubblesLife = 0.0f;
     float m_bubblesLifeVar = 0.0f;

@@ -136,15 +136,19 @@ private:
     struct SlicePicture {
         engine::Node* node;  // a child of the path, its slice-picture node or the water layer
         std::string file;
+        bool overlay;  // painted over the slice: the water, the banner and its overlay
     };
     void animateSlices();
     void loadSlicePictures(int slice);
-    void addSlicePicture(int slice, engine::Node* parent, engine::Node* picture, const char* file, int z, int tag = -1);
+    void loadSliceOverlays(int slice);
+    bool hasSliceOverlays(int slice) const;
+    void addSlicePicture(int slice, engine::Node* parent, engine::Node* picture, const char* file, int z, int tag = -1,
+                         bool overlay = false);
     void addBanner(int slice);
     void startBannerBlinking();
-    /// Removes the pictures of `slice` and lets their textures go (unless another slice still
-    /// shows the same file).
-    void releaseSlicePictures(int slice);
+    /// Removes the pictures of `slice` (only what is painted over it with `overlaysOnly`) and
+    /// lets their textures go (unless another slice still shows the same file).
+    void releaseSlicePictures(int slice, bool overlaysOnly = false);
     void releaseSlicePictures();
     /// Only what lies within the five slices around the view is drawn.
     void showSlicesAround(int slice);

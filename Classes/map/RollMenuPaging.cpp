@@ -52,8 +52,15 @@ void RollMenu::animateSlices() {
     // Drop what left the window first, so at most five slices ever have pictures.
     for (int i = 0; i < layout::kSliceCount; ++i)
         if (i < first || i > last) releaseSlicePictures(i);
-    for (int i = std::max(first, 0); i <= std::min(last, layout::kSliceCount - 1); ++i)
+    // What is painted over a slice (the water, the banner and its overlay) comes only for the
+    // slices next to the one in view: each is as big as a slice picture.
+    const int nearFirst = m_onStage ? s - 1 : first, nearLast = m_onStage ? s + 1 : last;
+    for (int i = std::max(first, 0); i <= std::min(last, layout::kSliceCount - 1); ++i) {
         if (m_slicePictures[i].empty()) loadSlicePictures(i);
+        const bool near = i >= nearFirst && i <= nearLast;
+        if (near && !hasSliceOverlays(i)) loadSliceOverlays(i);
+        if (!near) releaseSlicePictures(i, true);
+    }
     showSlicesAround(s);
     showPicturesInView();
 }
@@ -66,10 +73,9 @@ void RollMenu::loadSlicePictures(int slice) {
         const float y = part == 1 ? 6618.0f : 7884.0f;
         char name[32];
         std::snprintf(name, sizeof name, "005_%d_map_slice.png", part);
-        addSlicePicture(slice, m_waterLayer, GameSprites::file(name), name, 0);
-        std::snprintf(name, sizeof name, "005_%d_map_water.png", part);
-        addSlicePicture(slice, this, GameSprites::file(name), name, -1);
-        for (const SlicePicture& picture : m_slicePictures[slice]) picture.node->setPosition(cx, y);
+        engine::Sprite* image = GameSprites::file(name);
+        image->setPosition(cx, y);
+        addSlicePicture(slice, m_waterLayer, image, name, 0);
         return;
     }
     char name[32];
@@ -77,18 +83,37 @@ void RollMenu::loadSlicePictures(int slice) {
     engine::Sprite* image = GameSprites::file(name);
     image->setPosition(cx, sliceCentreY(slice));
     addSlicePicture(slice, m_sliceImages, image, name, 0, slice);
-    if (slice == kBannerSlice) {
+}
+
+void RollMenu::loadSliceOverlays(int slice) {
+    const float cx = General::centerPoint.x;
+    if (isWaterSlice(slice)) {
+        const int part = slice - layout::kFirstWaterSlice + 1;
+        char name[32];
+        std::snprintf(name, sizeof name, "005_%d_map_water.png", part);
+        engine::Sprite* water = GameSprites::file(name);
+        water->setPosition(cx, part == 1 ? 6618.0f : 7884.0f);
+        addSlicePicture(slice, this, water, name, -1, -1, true);
+    } else if (slice == kBannerSlice) {
         // Drawn right over its slice picture, under anything standing on the path.
         engine::Sprite* overlay = GameSprites::file("014_map_overlay.png");
         overlay->setPosition(cx, sliceCentreY(slice));
-        addSlicePicture(slice, m_sliceImages, overlay, "014_map_overlay.png", 1);
+        addSlicePicture(slice, m_sliceImages, overlay, "014_map_overlay.png", 1, -1, true);
         addBanner(slice);
     }
 }
 
-void RollMenu::addSlicePicture(int slice, engine::Node* parent, engine::Node* picture, const char* file, int z, int tag) {
+bool RollMenu::hasSliceOverlays(int slice) const {
+    if (!isWaterSlice(slice) && slice != kBannerSlice) return true;  // nothing to paint over it
+    for (const SlicePicture& picture : m_slicePictures[slice])
+        if (picture.overlay) return true;
+    return false;
+}
+
+void RollMenu::addSlicePicture(int slice, engine::Node* parent, engine::Node* picture, const char* file, int z, int tag,
+                               bool overlay) {
     parent->addChild(picture, z, tag);
-    m_slicePictures[slice].push_back(SlicePicture{picture, file});
+    m_slicePictures[slice].push_back(SlicePicture{picture, file, overlay});
 }
 
 void RollMenu::addBanner(int slice) {
@@ -97,7 +122,7 @@ void RollMenu::addBanner(int slice) {
     m_bannerButton->setTouchAnchorPoint(Point(0.7f, 0.43f));
     m_bannerButton->setPosition(cx, sliceCentreY(slice));
     m_bannerButton->setEndedAction(this, engine::selector(&RollMenu::pelloryBannerPressed), nullptr);
-    addSlicePicture(slice, this, m_bannerButton, "014_map_text.png", 1);
+    addSlicePicture(slice, this, m_bannerButton, "014_map_text.png", 1, -1, true);
     if (isRunning()) startBannerBlinking();
 }
 
@@ -110,9 +135,10 @@ void RollMenu::startBannerBlinking() {
         Sequence::create(FadeTo::create(0.5f, 0), DelayTime::create(0.5f), FadeTo::create(0.3f, 255), DelayTime::create(1.0f))));
 }
 
-void RollMenu::releaseSlicePictures(int slice) {
-    std::vector<SlicePicture> leaving;
-    leaving.swap(m_slicePictures[slice]);
+void RollMenu::releaseSlicePictures(int slice, bool overlaysOnly) {
+    std::vector<SlicePicture> leaving, staying;
+    for (const SlicePicture& picture : m_slicePictures[slice]) (overlaysOnly && !picture.overlay ? staying : leaving).push_back(picture);
+    m_slicePictures[slice].swap(staying);
     for (const SlicePicture& picture : leaving) {
         if (picture.node == m_bannerButton) m_bannerButton = nullptr;
         picture.node->removeFromParent();

@@ -8,11 +8,13 @@
 
 namespace {
 
-// Indexed keys are "<prefix><index>" in a 20-byte buffer; the longest prefix,
-// "tutorialCompleted", leaves room for two digits. A longer key is cut, never overflows.
+// Indexed keys are "<prefix><index>", at most 19 characters (stored files hold keys made in a
+// 20-byte buffer); the longest prefix, "tutorialCompleted", leaves room for two digits.
 std::string indexedKey(const char* prefix, int index) {
-    char key[20];
-    std::snprintf(key, sizeof key, "%s%d", prefix, index);
+    // No snprintf: opening a level reads several of these keys.
+    std::string key = prefix;
+    key += std::to_string(index);
+    if (key.size() > 19) key.resize(19);
     return key;
 }
 

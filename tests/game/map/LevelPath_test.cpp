@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "game/map/MapTestFixture.h"
@@ -24,12 +25,16 @@ int cachedPictures(const std::string& suffix) {
     return count;
 }
 
-/// The water's pictures and the banner's are cached exactly while their slices are paged in.
+/// The water's pictures are cached exactly while their slices are paged in; what is painted over
+/// a slice (the water over the stretch, the banner) only while the slice is next to the one in view.
 void expectPicturesOnlyForLoadedSlices(const RollMenu* menu) {
     const bool water = menu->isSliceLoaded(5) || menu->isSliceLoaded(6);
-    EXPECT_EQ(cachedPictures("_map_water.png") > 0, water);
     EXPECT_EQ(cachedPictures("005_1_map_slice.png") + cachedPictures("005_2_map_slice.png") > 0, water);
-    EXPECT_EQ(cachedPictures("014_map_text.png") + cachedPictures("014_map_overlay.png") > 0, menu->isSliceLoaded(15));
+    const float bottom = -menu->getPositionY();
+    const int inView = layout::sliceAt(std::max(bottom, 0.0f));
+    auto nextToView = [inView](int slice) { return slice >= inView - 1 && slice <= inView + 1; };
+    EXPECT_EQ(cachedPictures("_map_water.png") > 0, nextToView(5) || nextToView(6));
+    EXPECT_EQ(cachedPictures("014_map_text.png") + cachedPictures("014_map_overlay.png") > 0, nextToView(15));
 }
 
 }  // namespace
