@@ -216,12 +216,16 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
 
 void GLES2Renderer::uploadPreloaded() {
     if (!hasContext()) return;
-    TexturePreloader::getInstance().takeReady([this](Texture2D* texture, Image& image) {
-        if (texture->getGLName() != 0 || texture->isBroken()) return;
-        if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) return;  // logged on first draw
-        uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
-        texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
-    });
+    // A few MB a frame: a scene coming back has a dozen pictures ready at once, and uploading them
+    // all in one frame would stall that frame for tens of milliseconds.
+    TexturePreloader::getInstance().takeReady(
+        [this](Texture2D* texture, Image& image) {
+            if (texture->getGLName() != 0 || texture->isBroken()) return;
+            if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) return;  // logged on first draw
+            uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
+            texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+        },
+        kUploadBytesPerFrame);
 }
 
 void GLES2Renderer::updateTexture(Texture2D* texture, const Image& image) {

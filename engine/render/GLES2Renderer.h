@@ -28,9 +28,11 @@ public:
     static GLES2Renderer* getActive();
 
     void updateTexture(Texture2D* texture, const Image& image) override;
-    /// Uploads the textures whose pixels the preloader has ready (see TexturePreloader). Hosts call
-    /// it once a frame, drawn or not, so that uploads happen on still frames such as the splash.
+    /// Uploads the textures whose pixels the preloader has ready (see TexturePreloader), up to
+    /// kUploadBytesPerFrame (at least one texture). Hosts call it once a frame, drawn or not, so
+    /// that uploads happen on still frames such as the splash.
     void uploadPreloaded();
+    static constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
     /// Reads `width` × `height` pixels at (x, y) (pixels, origin bottom-left) of the current
     /// target after flushing; RGBA8 with the top row first.
     Image readPixels(int x, int y, int width, int height);

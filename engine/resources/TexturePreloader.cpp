@@ -50,7 +50,9 @@ void TexturePreloader::preload(Texture2D* texture) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping || !m_enabled || m_jobs.count(texture)) return;
         texture->retain();
-        m_jobs[texture].bytes = std::move(bytes);
+        Job& job = m_jobs[texture];
+        job.bytes = std::move(bytes);
+        job.order = m_nextOrder++;
         m_queue.push_back(texture);
         // One worker for the process, started on first use; it sleeps while there is nothing to do.
         if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
@@ -110,16 +112,20 @@ bool TexturePreloader::take(Texture2D* texture, Image* image) {
     return ok;
 }
 
-std::vector<TexturePreloader::Ready> TexturePreloader::collectReady() {
-    std::vector<Ready> ready;
+std::vector<TexturePreloader::Ready> TexturePreloader::collectReady(std::size_t maxBytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        if (it->second.done && !it->second.failed) {
-            ready.push_back(Ready{it->first, std::move(it->second.image)});
-            it = m_jobs.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<std::pair<unsigned long long, Texture2D*>> done;
+    for (const auto& [texture, job] : m_jobs)
+        if (job.done && !job.failed) done.emplace_back(job.order, texture);
+    std::sort(done.begin(), done.end());
+    std::vector<Ready> ready;
+    std::size_t bytes = 0;
+    for (const auto& [order, texture] : done) {
+        if (!ready.empty() && bytes >= maxBytes) break;
+        auto job = m_jobs.find(texture);
+        bytes += std::size_t(job->second.image.getWidth()) * std::size_t(job->second.image.getHeight()) * 4;
+        ready.push_back(Ready{texture, std::move(job->second.image)});
+        m_jobs.erase(job);
     }
     return ready;
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,11 +43,12 @@ public:
     /// not queued, its decoding failed or has not started (the caller decodes it now, and logs why
     /// it fails, rather than wait behind the files queued before it).
     bool take(Texture2D* texture, Image* image);
-    /// The queued textures whose pixels are ready, with them; each is forgotten (and released
-    /// after `upload` ran).
+    /// The queued textures whose pixels are ready, with them, in the order they were queued; each
+    /// is forgotten (and released after `upload` ran). Stops once `maxBytes` of pixels were handed
+    /// over (always hands over one): what is left waits for the next call.
     template <typename Upload>
-    void takeReady(Upload&& upload) {
-        for (Ready& ready : collectReady()) {
+    void takeReady(Upload&& upload, std::size_t maxBytes = SIZE_MAX) {
+        for (Ready& ready : collectReady(maxBytes)) {
             upload(ready.texture, ready.image);
             releaseTexture(ready.texture);
         }
@@ -63,6 +65,7 @@ private:
         bool started = false;
         bool done = false;
         bool failed = false;
+        unsigned long long order = 0;  // when it was queued
         Image image;
     };
     struct Ready {
@@ -72,7 +75,7 @@ private:
 
     TexturePreloader() = default;
     void work();
-    std::vector<Ready> collectReady();
+    std::vector<Ready> collectReady(std::size_t maxBytes);
     static void releaseTexture(Texture2D* texture);
 
     mutable std::mutex m_mutex;
@@ -83,6 +86,7 @@ private:
     std::thread m_worker;
     bool m_stopping = false;
     bool m_enabled = false;
+    unsigned long long m_nextOrder = 0;
 };
 
 }  // namespace engine

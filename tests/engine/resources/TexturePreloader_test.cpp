@@ -83,6 +83,21 @@ TEST_F(TexturePreloaderTest, ReadyPicturesAreHandedOverAndFailuresLeftToTheMainT
     broken->release();
 }
 
+TEST_F(TexturePreloaderTest, ABudgetHandsReadyPicturesOverInTheOrderQueuedAtLeastOneACall) {
+    std::vector<Texture2D*> queued;
+    for (const char* file : {"sheet_rotated.png", "font.png", "sheet_format3.png"}) queued.push_back(TextureCache::getInstance().addImage(file));
+    preloader.waitForAll();
+    std::vector<Texture2D*> handed;
+    const auto take = [&](std::size_t budget) {
+        preloader.takeReady([&](Texture2D* texture, Image&) { handed.push_back(texture); }, budget);
+    };
+    take(1);
+    EXPECT_EQ(handed, std::vector<Texture2D*>{queued[0]}) << "a budget below one picture still hands one over";
+    take(SIZE_MAX);
+    EXPECT_EQ(handed, queued);
+    EXPECT_EQ(preloader.getPendingCount(), 0u);
+}
+
 TEST_F(TexturePreloaderTest, ANewPictureIsQueuedAtOnceAndSwitchedOffNothingIs) {
     // The cache queues every new file texture: its first draw finds the pixels decoded.
     Texture2D* texture = TextureCache::getInstance().addImage("sheet_format2.png");
