@@ -16,7 +16,11 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Mesa's software rasteriser starts one thread per core in every GL test; with ctest running many
 # tests at once that oversubscribes the machine, and LeakSanitizer's tracer can trip over them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# LeakSanitizer's tracking of dynamically loaded libraries' thread-local blocks guesses glibc's
+# block layout from each block's address, and the guess is wrong for some addresses: the leak check
+# at exit then reads garbage and crashes ("Tracer caught signal 11"), depending only on where the
+# heap happened to put things. Static TLS, stacks and the heap are still scanned without it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 600

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ int runKelvane(const std::vector<std::string>& args, const std::string& output) 
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // In a sanitized build the leak check at the child's exit can trip over LeakSanitizer's own
+    // misreading of dynamic TLS blocks (see scripts/test.sh); the run's results are what count.
+    // Built before the fork: the child only calls what is safe between fork and exec.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    std::string options = sanitizer ? sanitizer : "";
+    if (options.find("intercept_tls_get_addr") == std::string::npos)
+        options += std::string(options.empty() ? "" : ":") + "intercept_tls_get_addr=0";
+    environment.push_back("ASAN_OPTIONS=" + options);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -30,7 +45,7 @@ int runKelvane(const std::vector<std::string>& args, const std::string& output) 
             dup2(fd, 1);
             dup2(fd, 2);
         }
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
