@@ -212,12 +212,24 @@ TEST_F(ShopTest, AKilledPurchaseNeverTakesCoinsWithoutGivingLives) {
     std::mt19937 random(20261224);
     int packsBought = 0;
     for (int round = 0; round < 20; ++round) {
+        // The buyer says when its first purchase is stored, so a busy machine that is slow to run
+        // it still sees it killed in the middle of buying, never before it started.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
+            map()->buyLifes(engine::Integer::create(0));
+            const char ready = 1;
+            if (write(started[1], &ready, 1) != 1) _exit(1);
             for (;;) map()->buyLifes(engine::Integer::create(0));
         }
-        usleep(2000 + random() % 20000);
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1) << "round " << round << ": the buyer never bought";
+        close(started[0]);
+        usleep(random() % 20000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
