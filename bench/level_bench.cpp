@@ -5,7 +5,6 @@
 // Sleeping is switched off in both so that the bodies stay awake and the two do the same physics.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -14,11 +13,10 @@
 #include <pugixml.hpp>
 
 #include "General/General.h"
-#include "General/HeadlessGame.h"
+#include "BenchGame.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
-#include "base/Log.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "level/LevelEditor.h"
@@ -47,11 +45,7 @@ void setUpGame() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    engine::setLogSink([](const std::string&) {});
-    char folder[] = "/tmp/kelvane-bench-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    HeadlessGame::setUp(std::string(folder) + "/store.sqlite",
-                        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
+    bench::setUpHeadlessGame();
     GameData::init();
 }
 

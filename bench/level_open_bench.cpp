@@ -17,24 +17,17 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
-#include "General/General.h"
-#include "audio/AudioEngine.h"
-#include "audio/SilentAudioEngine.h"
+#include "BenchGame.h"
 #include "base/AutoreleasePool.h"
-#include "base/Log.h"
-#include "core/Director.h"
-#include "core/GLView.h"
 #include "level/LevelEditor.h"
 #include "nodes/Scene.h"
 #include "resources/FileUtils.h"
-#include "resources/UserDefault.h"
 #include "storage/GameData.h"
 
 namespace {
@@ -66,19 +59,7 @@ void setUpGame() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    engine::setLogSink([](const std::string&) {});
-    char folder[] = "/tmp/kelvane-bench-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    engine::UserDefault::setStorePath(std::string(folder) + "/store.sqlite");
-    engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-    engine::FileUtils::getInstance().setSearchRoots(
-        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES, KELVANE_COMMITTED_RESOURCES "/levels"});
-    auto* view = new engine::GLView();
-    view->setFrameSize(640, 1136);
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-    engine::Director::getInstance().setOpenGLView(view);
-    General::windowSize = engine::Size(640, 1136);
-    General::centerPoint = engine::Point(320, 568);
+    bench::setUpHeadlessGame({KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES, KELVANE_COMMITTED_RESOURCES "/levels"});
     GameData::init();
     LevelEditor::scene();
 }

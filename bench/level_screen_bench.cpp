@@ -7,7 +7,6 @@
 // resident memory) come from bench/play_stats.sh, which autoplays all 327 levels.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +16,9 @@
 #include <pugixml.hpp>
 
 #include "General/General.h"
-#include "General/HeadlessGame.h"
+#include "BenchGame.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
-#include "base/Log.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "level/LevelEditor.h"
@@ -56,11 +54,7 @@ engine::Scene* levelScreenDuringPlay(int* destroyedOut) {
     static int s_destroyed = 0;
     *destroyedOut = s_destroyed;
     if (s_scene) return s_scene;
-    engine::setLogSink([](const std::string&) {});
-    char folder[] = "/tmp/kelvane-bench-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    HeadlessGame::setUp(std::string(folder) + "/store.sqlite",
-                        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
+    bench::setUpHeadlessGame();
     engine::Director& director = engine::Director::getInstance();
     GameData::init();
 

@@ -3,7 +3,6 @@
 // slice pictures loaded and the live number labels.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +10,11 @@
 #include <string>
 
 #include "General/General.h"
-#include "General/HeadlessGame.h"
+#include "BenchGame.h"
 #include "General/Host.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioEngine.h"
 #include "base/AutoreleasePool.h"
-#include "base/Log.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "map/Map.h"
@@ -39,11 +37,7 @@ void setUpOnce() {
     static bool s_done = false;
     if (s_done) return;
     s_done = true;
-    engine::setLogSink([](const std::string&) {});
-    char folder[] = "/tmp/kelvane-bench-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    HeadlessGame::setUp(std::string(folder) + "/store.sqlite",
-                        {KELVANE_GENERATED_RESOURCES, KELVANE_COMMITTED_RESOURCES});
+    bench::setUpHeadlessGame();
     {
         ObjCCalls::Transaction profile;
         ObjCCalls::setLevelsCount(327);

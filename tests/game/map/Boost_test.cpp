@@ -46,16 +46,11 @@ int rewardBetween(const Stock& before, const Stock& after) {
     return changes == 1 ? row : -1;
 }
 
-class BoostTest : public MapTest {
+class BoostTest : public MapTestWithHost<VideoHost> {
 protected:
     void SetUp() override {
-        MapTest::SetUp();
-        Host::set(&host);
+        MapTestWithHost::SetUp();
         EndLevelWindow::resetOpeningCount();
-    }
-    void TearDown() override {
-        MapTest::TearDown();
-        Host::set(nullptr);
     }
 
     static Map* map() { return Map::sharedInstance(); }
@@ -84,7 +79,6 @@ protected:
         return map()->getBoostWindow() ? map()->getBoostWindow()->getSprite() : nullptr;
     }
 
-    VideoHost host;
 };
 
 // --- The reward table ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameTestFixture.h"
+#include "General/Host.h"
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "map/Map.h"
@@ -87,4 +88,20 @@ protected:
     static engine::Point centreOf(const engine::Node* node) {
         return node->convertToWorldSpace(engine::Point(node->getContentSize().width / 2, node->getContentSize().height / 2));
     }
+};
+
+/// A map test with its own recording host set for the whole test.
+template <class HostType>
+class MapTestWithHost : public MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        Host::set(&host);
+    }
+    void TearDown() override {
+        MapTest::TearDown();
+        Host::set(nullptr);
+    }
+
+    HostType host;
 };

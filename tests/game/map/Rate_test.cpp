@@ -18,16 +18,8 @@ public:
     int mails = 0;
 };
 
-class RateWindowTest : public MapTest {
+class RateWindowTest : public MapTestWithHost<RateHost> {
 protected:
-    void SetUp() override {
-        MapTest::SetUp();
-        Host::set(&m_host);
-    }
-    void TearDown() override {
-        MapTest::TearDown();
-        Host::set(nullptr);
-    }
 
     static RateWindow* rate() { return Map::sharedInstance()->getRateWindow(); }
     static bool rateOpen() { return rate() && rate()->isOpen(); }
@@ -67,7 +59,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    RateHost m_host;
 };
 
 TEST_F(RateWindowTest, TheStarsChooseWhichPanelFollowsNext) {
@@ -120,12 +111,12 @@ TEST_F(RateWindowTest, TheStoreButtonAsksTheHostAndCloses) {
     rateAndGoOn(5);
     tap(centreOf(rate()->getStoreButton()));
     step(2);
-    EXPECT_EQ(m_host.storePages, 1);
-    EXPECT_EQ(m_host.mails, 0);
+    EXPECT_EQ(host.storePages, 1);
+    EXPECT_EQ(host.mails, 0);
     // A second tap while it goes asks for nothing more.
     tap(centreOf(rate()->getStoreButton()));
     stepSeconds(1.0f);
-    EXPECT_EQ(m_host.storePages, 1);
+    EXPECT_EQ(host.storePages, 1);
     EXPECT_TRUE(rate()->isTransparent());
 }
 
@@ -135,11 +126,11 @@ TEST_F(RateWindowTest, TheSendButtonAsksForTheMailAndClosesAFifthOfASecondLater)
     // The store button sits at the same place but is not shown: the send button takes the tap.
     tap(centreOf(rate()->getSendButton()));
     step(1);
-    EXPECT_EQ(m_host.mails, 1);
-    EXPECT_EQ(m_host.storePages, 0);
+    EXPECT_EQ(host.mails, 1);
+    EXPECT_EQ(host.storePages, 0);
     tap(centreOf(rate()->getSendButton()));
     step(1);
-    EXPECT_EQ(m_host.mails, 1);
+    EXPECT_EQ(host.mails, 1);
     // The close starts 0.2 s after the tap.
     stepSeconds(0.1f);
     EXPECT_EQ(rate()->getSprite()->getOpacity(), 255);
@@ -168,7 +159,7 @@ TEST_F(RateWindowTest, OfferedOnceInTheGamesLifeEvenWhenClosedBeforeRating) {
     tap(centreOf(rate()->getCloseButton()));
     stepSeconds(1.0f);
     EXPECT_TRUE(rate()->isTransparent());
-    EXPECT_EQ(m_host.storePages + m_host.mails, 0);
+    EXPECT_EQ(host.storePages + host.mails, 0);
 
     // Neither the path, nor another window's close, nor a new run of the game brings it back.
     tapThePath();

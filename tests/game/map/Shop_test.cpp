@@ -33,16 +33,8 @@ public:
     bool videoAvailable = false;
 };
 
-class ShopTest : public MapTest {
+class ShopTest : public MapTestWithHost<ShopHost> {
 protected:
-    void SetUp() override {
-        MapTest::SetUp();
-        Host::set(&m_host);
-    }
-    void TearDown() override {
-        MapTest::TearDown();
-        Host::set(nullptr);
-    }
 
     /// Coins and lives as stored before the map is built.
     static void writeCounters(int coins, int lifes) {
@@ -63,7 +55,6 @@ protected:
 
     static std::string text(engine::LabelBMFont* label) { return label->getString(); }
 
-    ShopHost m_host;
 };
 
 TEST_F(ShopTest, FiveLivesForExactlyTwentyFiveCoinsAtNoLives) {
@@ -113,7 +104,7 @@ TEST_F(ShopTest, TooFewCoinsBuyNothingAndAVideoTakesOver) {
     EXPECT_EQ(GameData::getLifes(), 3);
     EXPECT_TRUE(shop()->isOpen()) << "no video: the tap does nothing";
 
-    m_host.videoAvailable = true;
+    host.videoAvailable = true;
     tap(centreOf(shop()->getLifesZone(1)));  // 45 coins
     stepSeconds(0.1f);
     EXPECT_TRUE(shop()->isOpen()) << "the shop waits a quarter second";

@@ -16,16 +16,8 @@ public:
     int logouts = 0;
 };
 
-class SideMenuTest : public MapTest {
+class SideMenuTest : public MapTestWithHost<LogoutHost> {
 protected:
-    void SetUp() override {
-        MapTest::SetUp();
-        Host::set(&m_host);
-    }
-    void TearDown() override {
-        MapTest::TearDown();
-        Host::set(nullptr);
-    }
 
     static Map* map() { return Map::sharedInstance(); }
     static SideMenu* menu() { return map()->getSideMenu(); }
@@ -42,7 +34,6 @@ protected:
         ASSERT_TRUE(settings()->isOpen());
     }
 
-    LogoutHost m_host;
 };
 
 TEST_F(SideMenuTest, ToggleFansTheButtonsOutAndFoldsThemBack) {
@@ -159,7 +150,7 @@ TEST_F(SideMenuTest, LogoutAsksTheHostAndWindowGoesWithTheMap) {
     openSettingsByTaps();
     tap(centreOf(settings()->getLogoutButton()));
     step(2);
-    EXPECT_EQ(m_host.logouts, 1);
+    EXPECT_EQ(host.logouts, 1);
 
     // Leaving the stage takes the window down; the next appearance starts folded and builds
     // the window afresh.
