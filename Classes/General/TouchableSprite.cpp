@@ -89,8 +89,13 @@ void TouchableSprite::setNormalTexture(const char* name) {
 }
 
 void TouchableSprite::setLitTexture(const char* frameName) {
-    m_litTextureName = frameName ? frameName : "";
     m_allowChangeTexture = true;
+    // The same pressed look again (a switch put back at every level's start): the overlay at rest
+    // is what a new one would be, so it stays.
+    if (m_litOverlay && frameName && m_litTextureName == frameName && litOverlayAtRest() &&
+        m_litOverlay->isFrameDisplayed(SpriteFrameCache::getInstance().findSpriteFrame(m_litTextureName)))
+        return;
+    m_litTextureName = frameName ? frameName : "";
     removeLitOverlay();
     // Lit like normal: pressing shows no change, and no overlay fades over it on release.
     if (m_litTextureName == m_normalTextureName) return;
@@ -131,6 +136,16 @@ void TouchableSprite::hideLitOverlay() {
     m_litOverlay->stopAllActions();
     m_litOverlay->setOpacity(0);
     m_litOverlay->setVisible(false);
+}
+
+bool TouchableSprite::litOverlayAtRest() const {
+    // As setLitTexture leaves a new one: hidden, clear, still, untouched and the newest child.
+    const Sprite& overlay = *m_litOverlay;
+    return !overlay.isVisible() && overlay.getOpacity() == 0 && overlay.getNumberOfRunningActions() == 0 &&
+           getChildrenCount() == 1 && overlay.getTag() == kLitOverlayTag && overlay.getLocalZOrder() == 0 &&
+           overlay.getPosition() == Point() && overlay.getRotation() == 0.0f && overlay.getScaleX() == 1.0f &&
+           overlay.getScaleY() == 1.0f && overlay.getColor() == Color3B::white() && overlay.getChildrenCount() == 0 &&
+           m_litTextureName != m_normalTextureName;
 }
 
 void TouchableSprite::removeLitOverlay() {

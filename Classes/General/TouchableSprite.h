@@ -112,6 +112,7 @@ private:
     void releasePendingPress();
     void hideLitOverlay();
     void removeLitOverlay();
+    bool litOverlayAtRest() const;
 
     bool m_released = true;
     std::string m_normalTextureName;

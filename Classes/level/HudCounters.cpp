@@ -169,10 +169,7 @@ void HudCounters::Counter::advance() {
 }
 
 void HudCounters::Counter::print(int total) {
-    if (!label) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", total);
-    label->setString(text);
+    if (label) label->setString(std::to_string(total));
 }
 
 void HudCounters::Counter::stopSound() {

@@ -103,11 +103,15 @@ float LevelFlask::getFill() const { return m_fill->getScaleX(); }
 
 bool LevelFlask::isFull() const { return m_glowInside->getOpacity() == 255; }
 
-void LevelFlask::calculate(const engine::Vector<PhysicSprite*>& allBlocks) {
+void LevelFlask::computePointScale(const engine::Vector<PhysicSprite*>& allBlocks) {
     int blueCells = 0;
     for (const PhysicSprite* block : allBlocks)
         if (block->getMaterial() == LevelEditor::kBlue) blueCells += block->getDensity();
     m_pointScale = blueCells > 0 ? kFullScale / float(blueCells * kPointsPerBlueCell) : 0.0f;
+}
+
+void LevelFlask::calculate(const engine::Vector<PhysicSprite*>& allBlocks) {
+    computePointScale(allBlocks);
     redraw(false);
 }
 
@@ -128,7 +132,7 @@ void LevelFlask::trailArrived(const PhysicSprite& block) {
     redraw(redArrival);
 }
 
-void LevelFlask::redraw(bool redArrival) {
+void LevelFlask::redraw(bool redArrival, bool pulse) {
     using namespace engine;
     m_glowInside->stopAllActions();
     m_glowOutside->stopAllActions();
@@ -159,7 +163,7 @@ void LevelFlask::redraw(bool redArrival) {
     if (fill == kFullScale) {
         m_glowInside->runAction(FadeTo::create(0.05f, 255));
         m_glowOutside->runAction(FadeTo::create(0.05f, 255));
-    } else {
+    } else if (pulse) {
         // The glows' actions were stopped above: their pulses run again from the start.
         const auto pulse = [] { return Sequence::create(FadeTo::create(0.05f, 255), DelayTime::create(0.1f), FadeTo::create(0.4f, 0)); };
         m_glowInsidePulse.runOn(m_glowInside, pulse);
@@ -183,7 +187,9 @@ void LevelFlask::reset(const engine::Vector<PhysicSprite*>& allBlocks) {
     m_points = 0;
     m_fill->stopAllActions();
     m_fill->setScaleX(0.0f);
-    calculate(allBlocks);
+    computePointScale(allBlocks);
+    // No pulse: the glows go dark at once below (an empty gauge is never full).
+    redraw(false, false);
     for (TouchableSprite* glow : {m_glowInside, m_glowOutside}) {
         glow->stopAllActions();
         glow->setOpacity(0);

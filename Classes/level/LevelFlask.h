@@ -52,7 +52,11 @@ public:
     void forEachPausedNode(const std::function<void(engine::Node*)>& visit) const;
 
 private:
-    void redraw(bool redArrival);
+    /// Points per blue cell for the gauge's full scale, from the blue cells of `allBlocks`.
+    void computePointScale(const engine::Vector<PhysicSprite*>& allBlocks);
+    /// Moves the gauge to the points; with `pulse`, the glows light up briefly (they stay lit when
+    /// the gauge is full).
+    void redraw(bool redArrival, bool pulse = true);
 
     int m_points = 0;
     float m_pointScale = 0.0f;

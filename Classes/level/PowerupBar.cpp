@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "General/GameRandom.h"
@@ -305,11 +306,7 @@ void PowerupBar::print(int kind) {
         fadeTo(barNode(kTagBadge + kind), 255);
         fadeTo(label, 255);
     }
-    if (label) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", stock);
-        label->setString(text);
-    }
+    if (label) label->setString(std::to_string(stock));
 }
 
 // --- Level start and end -------------------------------------------------------------------------

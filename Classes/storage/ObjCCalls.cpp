@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "General/Host.h"
 #include "resources/UserDefault.h"
@@ -16,6 +17,17 @@ std::string indexedKey(const char* prefix, int index) {
     key += std::to_string(index);
     if (key.size() > 19) key.resize(19);
     return key;
+}
+
+// The lesson keys are read at every level open (the power-up bar shows a power's counter only
+// once its lesson is done): made once, as indexedKey makes them; null past the lessons there are.
+const std::string* madeTutorialKey(int lesson) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        for (int index = 0; index < 32; ++index) made.push_back(indexedKey("tutorialCompleted", index));
+        return made;
+    }();
+    return lesson >= 0 && lesson < int(keys.size()) ? &keys[std::size_t(lesson)] : nullptr;
 }
 
 engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
@@ -58,7 +70,10 @@ int ObjCCalls::getPowerupsCount(int kind) { return readInt(indexedKey("bonusCoun
 void ObjCCalls::setPowerupsCount(int kind, int count) { writeInt(indexedKey("bonusCount", kind), count); }
 bool ObjCCalls::isFictivePower(int kind) { return readBool(indexedKey("fictivePower", kind), false); }
 void ObjCCalls::setFictivePower(int kind, bool fictive) { writeBool(indexedKey("fictivePower", kind), fictive); }
-bool ObjCCalls::isTutorialCompleted(int lesson) { return readBool(indexedKey("tutorialCompleted", lesson), false); }
+bool ObjCCalls::isTutorialCompleted(int lesson) {
+    if (const std::string* key = madeTutorialKey(lesson)) return readBool(*key, false);
+    return readBool(indexedKey("tutorialCompleted", lesson), false);
+}
 void ObjCCalls::setTutorialCompleted(int lesson, bool completed) {
     writeBool(indexedKey("tutorialCompleted", lesson), completed);
 }

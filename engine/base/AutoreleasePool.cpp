@@ -18,6 +18,9 @@ void AutoreleasePool::drain() {
     std::vector<Ref*> pending;
     pending.swap(m_objects);
     for (Ref* object : pending) object->release();
+    // The next frame's objects go into this frame's storage rather than growing a new one.
+    pending.clear();
+    if (m_objects.empty()) m_objects.swap(pending);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

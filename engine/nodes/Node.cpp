@@ -34,8 +34,8 @@ Node::~Node() {
     // Children may outlive us if something else retains them; they must not point back here.
     for (Node* child : m_children) child->m_parent = nullptr;
     m_children.clear();
-    m_actionManager->removeAllActionsFromTarget(this);
-    m_scheduler->unscheduleAllForTarget(this);
+    if (m_ranActions) m_actionManager->removeAllActionsFromTarget(this);
+    if (m_scheduledCallbacks) m_scheduler->unscheduleAllForTarget(this);
     releaseAndClear(m_userObject);
     releaseAndClear(m_linkedNode);
 }
@@ -330,23 +330,34 @@ Action* Node::runAction(Action* action) {
         log(LogLevel::Warning, "Node::runAction: action is null");
         return nullptr;
     }
+    m_ranActions = true;
     m_actionManager->addAction(action, this, m_paused);
     return action;
 }
 
-void Node::stopAllActions() { m_actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    if (m_ranActions) m_actionManager->removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { m_actionManager->removeAction(action); }
-void Node::stopActionByTag(int tag) { m_actionManager->removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return m_actionManager->getActionByTag(tag, this); }
-std::size_t Node::getNumberOfRunningActions() const { return m_actionManager->getNumberOfRunningActionsInTarget(this); }
+void Node::stopActionByTag(int tag) {
+    if (m_ranActions) m_actionManager->removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const { return m_ranActions ? m_actionManager->getActionByTag(tag, this) : nullptr; }
+std::size_t Node::getNumberOfRunningActions() const {
+    return m_ranActions ? m_actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
 
 // --- Scheduling ------------------------------------------------------------------------------------
 
-void Node::scheduleUpdateWithPriority(int priority) { m_scheduler->scheduleUpdate(this, priority, m_paused); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    m_scheduledCallbacks = true;
+    m_scheduler->scheduleUpdate(this, priority, m_paused);
+}
 void Node::unscheduleUpdate() { m_scheduler->unscheduleUpdate(this); }
 void Node::update(float) {}
 
 void Node::schedule(ScheduleSelector selector, float interval, unsigned repeat, float delay) {
+    m_scheduledCallbacks = true;
     m_scheduler->schedule(selector, this, interval, repeat, delay, m_paused);
 }
 
@@ -354,20 +365,22 @@ void Node::schedule(ScheduleSelector selector, float interval) { schedule(select
 void Node::scheduleOnce(ScheduleSelector selector, float delay) { schedule(selector, 0.0f, 0, delay); }
 void Node::unschedule(ScheduleSelector selector) { m_scheduler->unschedule(selector, this); }
 
-void Node::unscheduleAllSelectors() { m_scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    if (m_scheduledCallbacks) m_scheduler->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(ScheduleSelector selector) const { return m_scheduler->isScheduled(selector, this); }
 
 void Node::pauseSchedulerAndActions() {
     m_paused = true;
-    m_scheduler->pauseTarget(this);
-    m_actionManager->pauseTarget(this);
+    if (m_scheduledCallbacks) m_scheduler->pauseTarget(this);
+    if (m_ranActions) m_actionManager->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     m_paused = false;
-    m_scheduler->resumeTarget(this);
-    m_actionManager->resumeTarget(this);
+    if (m_scheduledCallbacks) m_scheduler->resumeTarget(this);
+    if (m_ranActions) m_actionManager->resumeTarget(this);
 }
 
 // --- Drawing -----------------------------------------------------------------------------------------

@@ -253,6 +253,12 @@ private:
     bool m_childrenNeedSort = false;
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
+    // Set by the first runAction (schedule) and never cleared: a node that never ran an action
+    // (scheduled a callback) has no entry in the action manager (scheduler), so stopping, pausing
+    // or looking up its actions (callbacks) need not search there. Most nodes, a level's blocks
+    // among them, never do either.
+    bool m_ranActions = false;
+    bool m_scheduledCallbacks = false;
     int m_localZOrder = 0;
     unsigned m_orderOfArrival = 0;
     int m_tag = kInvalidTag;
