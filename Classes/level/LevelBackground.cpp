@@ -2,7 +2,7 @@
 // each group takes the pictures of its list in turn across the whole run, so replaying or moving
 // on within a group shows a different picture each time.
 
-#include <cstdio>
+#include <string>
 
 #include "General/GameSprites.h"
 #include "General/General.h"
@@ -73,10 +73,8 @@ void LevelBackground::show(int levelNumber) {
     const float cx = General::centerPoint.x;
     const float cy = General::centerPoint.y;
     remove();
-    char file[24];
-    std::snprintf(file, sizeof file, "backgr%d.jpg", nextPicture(levelNumber));
-    m_file = file;
-    m_picture = GameSprites::file(file);
+    m_file = "backgr" + std::to_string(nextPicture(levelNumber)) + ".jpg";
+    m_picture = GameSprites::file(m_file);
     m_picture->setPosition(cx, cy);
     m_layer->addChild(m_picture, -2);
     if (!LevelEditor::isWaterLevelNumber(levelNumber)) return;

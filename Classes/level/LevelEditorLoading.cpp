@@ -65,7 +65,9 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
     if (count > kMaxBlocksPerLevel) {
         engine::log("Level refused: %d blocks, more than %d", count, kMaxBlocksPerLevel);
         root = pugi::xml_node();
+        count = 0;
     }
+    m_play.allBlocks.reserve(std::size_t(count));
     for (pugi::xml_node block = root.first_child(); block; block = block.next_sibling()) {
         const BlockAttributes attributes(block);
         const int type = attributes.type.as_int();

@@ -318,6 +318,7 @@ void LevelEditor::startPlay(bool restoreBlocks) {
         for (PhysicSprite* block : m_play.allBlocks) block->restoreBodyCoordinats();
     }
     m_play.blocks.clear();
+    m_play.blocks.reserve(m_play.allBlocks.size());
     for (PhysicSprite* block : m_play.allBlocks) {
         block->stopAllActions();  // a trail's pending arrival must not reach the fresh flask
         block->reset();

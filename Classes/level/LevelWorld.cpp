@@ -126,7 +126,6 @@ void LevelWorld::createWorld() {
     m_world = new b2World(b2Vec2(0.0f, -10.0f));
     m_world->SetAllowSleeping(true);
     m_world->SetContinuousPhysics(true);
-    m_sensorTags.clear();
 
     const float W = General::windowSize.width / LevelEditor::kPointsPerMetre;
     const float H = General::windowSize.height / LevelEditor::kPointsPerMetre;
@@ -152,20 +151,20 @@ void LevelWorld::createWorld() {
 
     m_world->SetContactListener(m_contactListener.get());
 
-    // 3-5. Sensors below and beside the stage; their user data is their tag.
-    auto tag = [this](int value) {
-        engine::Integer* object = engine::Integer::create(value);
-        m_sensorTags.pushBack(object);
-        return object;
-    };
+    // 3-5. Sensors below and beside the stage; their user data is their tag (one object each, made
+    // with the first world and kept for every world after it).
+    if (m_sensorTags.empty())
+        for (int value : {MyContactListener::kBottomSensorTag, MyContactListener::kSideSensorTag,
+                          MyContactListener::kSideSensorTag})
+            m_sensorTags.pushBack(engine::Integer::create(value));
     b2Body* bottom = makeStaticBody(*m_world, b2Vec2(cx / LevelEditor::kPointsPerMetre, -kSensorDepth), 0.0f,
-                                    tag(MyContactListener::kBottomSensorTag));
+                                    m_sensorTags.at(0));
     addSensorBox(bottom, W / 2 + kFrameMargin, kSensorDepth);
     b2Body* left = makeStaticBody(*m_world, b2Vec2(-kSensorDepth, cy / LevelEditor::kPointsPerMetre), 0.0f,
-                                  tag(MyContactListener::kSideSensorTag));
+                                  m_sensorTags.at(1));
     addSensorBox(left, kSensorDepth, H / 2);
     b2Body* right = makeStaticBody(*m_world, b2Vec2(W + kSensorDepth, cy / LevelEditor::kPointsPerMetre), 0.0f,
-                                   tag(MyContactListener::kSideSensorTag));
+                                   m_sensorTags.at(2));
     addSensorBox(right, kSensorDepth, H / 2);
 
     // 6. A wedge under the platform, apex down, as wide as the platform picture less a margin.

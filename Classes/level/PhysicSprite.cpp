@@ -19,6 +19,7 @@
 #include "level/BlockFrames.h"
 #include "level/LevelEditor.h"
 #include "level/LevelEffects.h"
+#include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
 #include "storage/GameData.h"
 
@@ -62,6 +63,10 @@ int PhysicSprite::getDensity() const { return cellsOfType(m_type); }
 void PhysicSprite::showMaterialFrame() {
     const BlockFrames::Picture picture = BlockFrames::of(m_material, m_type);
     if (!picture.frame) return;  // logged by the lookup
+    // Showing the picture shown already would change nothing (a block made blue and set blue).
+    if (getDisplayFrame() == picture.frame && isFrameDisplayed(picture.frame) &&
+        getContentSize() == picture.frame->getOriginalSize() && getPictureName() == picture.name)
+        return;
     setDisplayFrame(picture.frame);
     setPictureName(picture.name);
 }

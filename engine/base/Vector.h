@@ -60,6 +60,8 @@ public:
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
         object->release();
     }
+    /// Room for `count` elements without growing (clear() gives its storage back).
+    void reserve(std::size_t count) { m_items.reserve(count); }
     void clear() {
         std::vector<T> old;
         old.swap(m_items);
