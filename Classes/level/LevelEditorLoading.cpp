@@ -1,7 +1,6 @@
 // Opening a level: the blocks of its file, built in a fresh world and put into their start state.
 
 #include <cmath>
-#include <cstring>
 
 #include <pugixml.hpp>
 
@@ -33,13 +32,18 @@ struct BlockAttributes {
     }
 
 private:
+    // The names are a few letters long: compared in place rather than by a library call each.
+    static bool is(const char* name, const char* wanted) {
+        while (*wanted && *name == *wanted) ++name, ++wanted;
+        return *name == *wanted;
+    }
     pugi::xml_attribute* slotFor(const char* name) {
         switch (name[0]) {
-            case 't': return std::strcmp(name, "type") == 0 ? &type : nullptr;
+            case 't': return is(name, "type") ? &type : nullptr;
             case 'x': return name[1] == '\0' ? &x : nullptr;
             case 'y': return name[1] == '\0' ? &y : nullptr;
-            case 'a': return std::strcmp(name, "angle") == 0 ? &angle : nullptr;
-            case 'm': return std::strcmp(name, "material") == 0 ? &material : nullptr;
+            case 'a': return is(name, "angle") ? &angle : nullptr;
+            case 'm': return is(name, "material") ? &material : nullptr;
             default: return nullptr;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "nodes/Sprite.h"
 
 class b2Body;
@@ -12,6 +14,10 @@ public:
     /// from the block atlas (an empty sprite when the atlas lacks it).
     static PhysicSprite* createBlock(int type);
     ~PhysicSprite() override;
+    /// A level's blocks are made and let go by the dozen at every open: their memory is kept
+    /// for the next level's blocks instead of going back to the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     void setPhysicBody(b2Body* body) { m_physicBody = body; }
     b2Body* getPhysicBody() const { return m_physicBody; }
