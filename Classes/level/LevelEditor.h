@@ -14,7 +14,7 @@
 #include "level/LevelBanners.h"
 #include "level/LevelDecorations.h"
 #include "level/LevelFlask.h"
-#include "level/LevelParticleBatches.h"
+#include "particle_nodes/ParticleBatches.h"
 #include "level/LevelPlayState.h"
 #include "level/LevelWorld.h"
 #include "level/Lessons.h"
@@ -249,7 +249,7 @@ public:
     void addShortLivedParticles(engine::ParticleSystemQuad* emitter, int z) {
         m_effectBatches.add(*this, emitter, z, kTagShortLivedParticles);
     }
-    const LevelParticleBatches& getEffectBatches() const { return m_effectBatches; }
+    const ParticleBatches& getEffectBatches() const { return m_effectBatches; }
     bool isPlayHalted() const { return m_play.playHalted; }
     bool isLevelFinished() const { return m_play.levelFinished; }
     bool isPaused() const override { return m_play.paused; }
@@ -341,7 +341,7 @@ private:
     PowerupBar m_powerups;
     HudCounters m_counters;
     LevelDecorations m_decorations;
-    LevelParticleBatches m_effectBatches;
+    ParticleBatches m_effectBatches;
     PauseMenu m_pauseMenu;
     LevelBanners m_banners;
     LevelBackground m_background;

@@ -100,7 +100,7 @@ void LevelEndSequence::sendOneSpirit() {
         spirit->setDuration(seconds);
         spirit->setPosition(p0);
         spirit->runAction(BezierTo::create(seconds, BezierConfig{p1, p2, p3}));
-        m_map.addChild(spirit, 14, kTagDrainParticle);
+        m_drainBatches.add(m_map, spirit, kDrainParticleZ, kTagDrainParticle);
     }
     m_flask.setStreamLifeFor(a, true);
     if (a > 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "particle_nodes/ParticleBatches.h"
+
 namespace engine {
 class Node;
 }
@@ -12,6 +14,8 @@ class MapFlask;
 class LevelEndSequence {
 public:
     static constexpr int kTagDrainParticle = 50;
+    /// Depth of the drain particles on the map: over the end-of-level window.
+    static constexpr int kDrainParticleZ = 14;
     static constexpr float kTickSeconds = 0.08f;
 
     LevelEndSequence(engine::Node& map, MapFlask& flask) : m_map(map), m_flask(flask) {}
@@ -41,6 +45,10 @@ public:
     void update(float dt);
     /// Ends everything at once: the label jumps to its target.
     void stopLevelCompleteActions();
+    /// Takes the drain particles still flying (and their batch) off the map.
+    void removeDrainParticles() { m_drainBatches.removeAll(); }
+    /// The drain particles' batches on the map (tests and tools).
+    const ParticleBatches& getDrainBatches() const { return m_drainBatches; }
     void setWindow(EndLevelWindow* window) { m_window = window; }
 
     int getLevelScore() const { return m_levelScore; }
@@ -77,4 +85,6 @@ private:
     int m_scoreCounterSound = -1;
     int m_lastCompletedLevel = -1;
     int m_drainParticlesSent = 0;
+    // The drain particles fly together over the window: one draw for all of them.
+    ParticleBatches m_drainBatches;
 };

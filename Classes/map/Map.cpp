@@ -205,6 +205,7 @@ void Map::cleanAfterExit() {
     m_whiteLayer->stopAllActions();
     m_whiteLayer->setOpacity(0);
     m_levelEnd.clearLevelScore();
+    m_levelEnd.removeDrainParticles();
     for (int tag : {LevelEndSequence::kTagDrainParticle, 51, 23, 65}) {
         while (engine::Node* node = getChildByTag(tag)) {
             node->stopAllActions();

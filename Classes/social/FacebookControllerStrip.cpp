@@ -26,6 +26,7 @@ constexpr float kStripY = 19.0f;
 constexpr float kStripSideMargins = 120.0f;  // the strip leaves this much of the width
 constexpr float kCardPhotoWidth = 53.0f;
 constexpr float kIconFadeSeconds = 0.3f;
+constexpr int kCardTextZ = 1;
 
 engine::Sprite* makeCardPhoto(engine::Texture2D* bigPhoto) {
     engine::Sprite* photo = bigPhoto ? engine::Sprite::createWithTexture(bigPhoto)
@@ -99,7 +100,9 @@ engine::TableViewCell* FacebookController::tableCellAtIndex(engine::TableView* t
         name->setAnchorPoint(engine::Point(0, 0));
         name->setPosition(engine::Point(plateSize.width + 8, plateSize.height / 2));
         name->setTag(kCardNameTag);
-        cell->addChild(name);
+        // The texts over the photo's depth: the photo (put in later, beside them) then draws in
+        // the plate's call.
+        cell->addChild(name, kCardTextZ);
 
         engine::LabelBMFont* score = engine::LabelBMFont::create("", "facebook_score_font.fnt",
                                                                  engine::LabelBMFont::kAutomaticWidth,
@@ -107,7 +110,7 @@ engine::TableViewCell* FacebookController::tableCellAtIndex(engine::TableView* t
         score->setAnchorPoint(engine::Point(0, 0.5f));
         score->setPosition(engine::Point(plateSize.width + 5, plateSize.height / 2 - 20));
         score->setTag(kCardScoreTag);
-        cell->addChild(score);
+        cell->addChild(score, kCardTextZ);
     }
     fillCell(cell, index);
     return cell;

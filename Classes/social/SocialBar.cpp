@@ -82,10 +82,8 @@ void SocialBar::build() {
     right->setPosition(engine::Point(W - 50, plateSize.height / 2));
     m_map.addChild(right, kOverlayZ);
 
-    TouchableSprite* connect = makeConnectButton(&m_map, kConnectButtonZ);
-    const engine::Size size = connect->getContentSize();
-    connect->setPosition(engine::Point(W - 10 - size.width / 2, size.height / 2 + 3));
-
+    // The indicator (left) before the connect button (right) at the same depth: the two never
+    // overlap, and so the overlays, the indicator and the button draw in one call.
     const char* frames[4] = {"wifi_load.png", "wifi_znak.png", "wifi_on.png", "wifi_off.png"};
     for (int i = 0; i < 4; ++i) {
         m_indicator[i] = GameSprites::frame(frames[i]);
@@ -94,6 +92,10 @@ void SocialBar::build() {
         m_map.addChild(m_indicator[i], kConnectButtonZ);
     }
     m_connectionState = kNotConnected;
+
+    TouchableSprite* connect = makeConnectButton(&m_map, kConnectButtonZ);
+    const engine::Size size = connect->getContentSize();
+    connect->setPosition(engine::Point(W - 10 - size.width / 2, size.height / 2 + 3));
 }
 
 TouchableSprite* SocialBar::makeConnectButton(engine::Node* parent, int zOrder) {
@@ -108,10 +110,11 @@ TouchableSprite* SocialBar::makeConnectButton(engine::Node* parent, int zOrder) 
                                                              engine::TextAlignment::Center);
     const engine::Point labelAt(size.width / 2 + 18, size.height / 2 - 4);
     label->setPosition(labelAt);
-    button->addChild(label);
     engine::Sprite* f = GameSprites::frame("f_for_connect_button.png");
     f->setPosition(engine::Point(labelAt.x - label->getContentSize().width / 2 - 19, labelAt.y + 2));
+    // The "f" stands left of the text: added first, it draws in the button's own call.
     button->addChild(f);
+    button->addChild(label);
     parent->addChild(button, zOrder, kConnectButtonTag);
     return button;
 }

@@ -1,12 +1,15 @@
 #include "General/TouchableSprite.h"
 #include "game/map/MapTestFixture.h"
+#include "core/GLView.h"
 #include "map/EndLevelWindow.h"
+#include "map/LevelEndSequence.h"
 #include "map/NoLifesWindow.h"
 #include "map/TopBar.h"
 #include "map/WindowStack.h"
 #include "nodes/LabelBMFont.h"
 #include "nodes/ParticleSystemQuad.h"
 #include "nodes/Sprite.h"
+#include "render/RecordingRenderer.h"
 
 
 TEST_F(MapTest, AWinShowsTheWindowCountsTheScoreUpAndTheBlueBallJumpsOn) {
@@ -188,4 +191,40 @@ TEST_F(MapTest, AWindowOpenedWhileClosingStartsAgainFromThreeTimesItsSize) {
     EXPECT_EQ(window->getOpacity(), 0);
     stepSeconds(1);
     EXPECT_TRUE(map->getNoLifesWindow()->isOpen());
+}
+
+TEST_F(MapTest, TheDrainParticlesInFlightDrawInOneCallAndLeaveWithTheMap) {
+    writeProfile(3);
+    Map* map = showMap();
+    played(1);
+    winLevel(3, 40, 5.8f, true);  // a full flask: six particles, one every 0.25 s
+    const LevelEndSequence& end = map->getLevelEnd();
+    int inFlight = 0;
+    for (int frame = 0; frame < 600 && inFlight < 3; ++frame) {
+        step(1);
+        inFlight = 0;
+        end.getDrainBatches().forEachEmitter([&](engine::ParticleSystemQuad* e) { inFlight += e->getParticleCount() > 0; });
+    }
+    ASSERT_GE(inFlight, 3) << "several particles fly at once";
+    unsigned particles = 0;
+    engine::Texture2D* picture = nullptr;
+    end.getDrainBatches().forEachEmitter([&](engine::ParticleSystemQuad* e) {
+        particles += e->getParticleCount();
+        picture = e->getTexture();
+    });
+
+    engine::RecordingRenderer renderer;
+    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    std::vector<const engine::RecordingRenderer::Command*> batches;
+    for (const auto* draw : renderer.getDrawCalls())
+        if (draw->key.texture == picture && draw->kind == engine::RecordingRenderer::Command::Kind::Batch) batches.push_back(draw);
+    ASSERT_EQ(batches.size(), 1u) << "every drain particle in one call";
+    EXPECT_EQ(batches[0]->vertexCount, particles * 4);
+    EXPECT_EQ(batches[0]->key.blend, engine::BlendFunc::additive());
+
+    engine::Director::getInstance().end();  // the map leaves the stage mid-drain
+    EXPECT_EQ(map->getChildByTag(ParticleBatches::kTagBatch), nullptr);
+    EXPECT_EQ(map->getChildByTag(LevelEndSequence::kTagDrainParticle), nullptr);
+    EXPECT_TRUE(end.getDrainBatches().getBatches().empty());
 }

@@ -10,7 +10,10 @@
 #include "General/TouchableSprite.h"
 #include "game/map/MapTestFixture.h"
 #include "map/EndLevelWindow.h"
+#include "core/GLView.h"
 #include "nodes/TextLabel.h"
+#include "render/RecordingRenderer.h"
+#include "resources/Texture2D.h"
 #include "social/FacebookController.h"
 #include "social/MFacebook.h"
 
@@ -122,6 +125,35 @@ TEST_F(SocialBarTest, TheBarsConnectButtonLogsInAndTheWindowsButtonAlsoClosesThe
     EXPECT_EQ(connect->getOpacity(), 255);
     ASSERT_NE(FacebookController::sharedController()->getTableView(), nullptr);
     EXPECT_EQ(FacebookController::sharedController()->getUsers().size(), 1u);
+}
+
+TEST_F(SocialBarTest, TheBarDrawsEachOfItsPicturesOnceWithTheCheckShowing) {
+    writeProfile(5);
+    showMap();
+    stepSeconds(0.3f);  // the check's spinner and sign are shown
+    ASSERT_EQ(opacity(SocialBar::kSpinner), 255);
+    engine::RecordingRenderer renderer;
+    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    // The calls that draw only along the bottom of the screen: the plate, the player's card in
+    // the friends strip (drawn clipped, so in calls of its own), then the overlays, the check's
+    // icons, the connect button with its "f", and the button's text.
+    std::vector<std::string> pictures;
+    std::vector<unsigned> quads;
+    for (const auto* draw : renderer.getDrawCalls()) {
+        if (draw->kind != engine::RecordingRenderer::Command::Kind::Batch) continue;
+        const bool alongTheBottom = std::all_of(draw->vertices.begin(), draw->vertices.end(),
+                                                [](const engine::V3F_C4B_T2F& v) { return v.vertices.y <= 100.5f; });
+        if (!alongTheBottom) continue;
+        const std::string path = draw->key.texture ? draw->key.texture->getPath() : "";
+        pictures.push_back(path.substr(path.find_last_of('/') + 1));
+        quads.push_back(draw->vertexCount / 4);
+    }
+    EXPECT_EQ(pictures, (std::vector<std::string>{"kv4_nakladki.png", "kv4_nakladki.png", "", "facebook_score_font.png",
+                                                  "kv4_nakladki.png", "font_30pt.png"}));
+    ASSERT_EQ(quads.size(), 6u);
+    EXPECT_EQ(quads[1], 2u) << "the card's plate and photo";
+    EXPECT_EQ(quads[4], 6u) << "two overlays, spinner, sign, button, f";
 }
 
 TEST_F(SocialBarTest, ThreeFriendsFromTheHostStandBesideTheirLevelsOnThePath) {

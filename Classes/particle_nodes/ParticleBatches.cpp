@@ -1,4 +1,4 @@
-#include "level/LevelParticleBatches.h"
+#include "particle_nodes/ParticleBatches.h"
 
 #include <algorithm>
 
@@ -10,30 +10,30 @@ namespace {
 constexpr unsigned kBatchCapacity = 600;
 }  // namespace
 
-LevelParticleBatches::~LevelParticleBatches() {
-    // The level's own children go with the level; only the references are given back here.
+ParticleBatches::~ParticleBatches() {
+    // The parent's children go with the parent; only the references are given back here.
     for (const Batch& b : m_batches) b.node->release();
 }
 
-void LevelParticleBatches::add(engine::Node& level, engine::ParticleSystemQuad* emitter, int z, int tag) {
+void ParticleBatches::add(engine::Node& parent, engine::ParticleSystemQuad* emitter, int z, int tag) {
     if (!emitter) return;
     const bool drawnAsItself = emitter->getTexture() && emitter->getScaleX() == 1.0f && emitter->getScaleY() == 1.0f &&
                                emitter->getRotation() == 0.0f;
     engine::ParticleBatchNode* batch =
-        drawnAsItself ? batchFor(level, emitter->getTexture(), emitter->getBlendFunc(), z) : nullptr;
+        drawnAsItself ? batchFor(parent, emitter->getTexture(), emitter->getBlendFunc(), z) : nullptr;
     if (!batch) {
-        level.addChild(emitter, z, tag);
+        parent.addChild(emitter, z, tag);
         return;
     }
     batch->addChild(emitter, 0, tag);
 }
 
-engine::ParticleBatchNode* LevelParticleBatches::batchFor(engine::Node& level, engine::Texture2D* texture,
+engine::ParticleBatchNode* ParticleBatches::batchFor(engine::Node& parent, engine::Texture2D* texture,
                                                           const engine::BlendFunc& blend, int z) {
-    // A batch someone else took off the level (or one of another level object) is forgotten.
+    // A batch someone else took off the parent (or one of another parent) is forgotten.
     m_batches.erase(std::remove_if(m_batches.begin(), m_batches.end(),
-                                   [&level](const Batch& b) {
-                                       if (b.node->getParent() == &level) return false;
+                                   [&parent](const Batch& b) {
+                                       if (b.node->getParent() == &parent) return false;
                                        b.node->release();
                                        return true;
                                    }),
@@ -43,13 +43,13 @@ engine::ParticleBatchNode* LevelParticleBatches::batchFor(engine::Node& level, e
     engine::ParticleBatchNode* node = engine::ParticleBatchNode::createWithTexture(texture, kBatchCapacity);
     if (!node) return nullptr;
     node->setBlendFunc(blend);
-    level.addChild(node, z, kTagBatch);
+    parent.addChild(node, z, kTagBatch);
     node->retain();
     m_batches.push_back({node, z});
     return node;
 }
 
-void LevelParticleBatches::forEachEmitter(const std::function<void(engine::ParticleSystemQuad*)>& visit) const {
+void ParticleBatches::forEachEmitter(const std::function<void(engine::ParticleSystemQuad*)>& visit) const {
     for (const Batch& b : m_batches) {
         // A copy: the visit may finish an emitter, which then leaves its batch.
         const engine::Vector<engine::Node*> children = b.node->getChildren();
@@ -58,7 +58,7 @@ void LevelParticleBatches::forEachEmitter(const std::function<void(engine::Parti
     }
 }
 
-void LevelParticleBatches::removeAll() {
+void ParticleBatches::removeAll() {
     forEachEmitter([](engine::ParticleSystemQuad* emitter) {
         emitter->stopSystem();
         emitter->stopAllActions();
@@ -70,7 +70,7 @@ void LevelParticleBatches::removeAll() {
     m_batches.clear();
 }
 
-std::vector<engine::ParticleBatchNode*> LevelParticleBatches::getBatches() const {
+std::vector<engine::ParticleBatchNode*> ParticleBatches::getBatches() const {
     std::vector<engine::ParticleBatchNode*> out;
     for (const Batch& b : m_batches) out.push_back(b.node);
     return out;
