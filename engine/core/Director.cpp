@@ -10,6 +10,7 @@
 #include "nodes/TexturesInUse.h"
 #include "nodes/TransitionScene.h"
 #include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -114,6 +115,8 @@ void Director::reset() {
 }
 
 void Director::mainLoop(float dt) {
+    // Pictures queued during the last frame start decoding now, whatever the host does first.
+    TexturePreloader::getInstance().startQueued();
     if (m_ended || !m_animating) {
         AutoreleasePool::shared().drain();
         return;
