@@ -115,8 +115,6 @@ void Director::reset() {
 }
 
 void Director::mainLoop(float dt) {
-    // Pictures queued during the last frame start decoding now, whatever the host does first.
-    TexturePreloader::getInstance().startQueued();
     if (m_ended || !m_animating) {
         AutoreleasePool::shared().drain();
         return;
@@ -126,6 +124,9 @@ void Director::mainLoop(float dt) {
     m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
     const bool sceneChanged = m_nextScene != nullptr;
     if (sceneChanged) setNextScene();
+    // Pictures queued so far start decoding now, on every host, while the frame is drawn; a
+    // scene fade made in this frame has already held its incoming scene's.
+    TexturePreloader::getInstance().startQueued();
     if (m_runningScene && m_frameDrawer) m_frameDrawer(*m_runningScene);
     ++m_totalFrames;
     m_totalTime += m_deltaTime;

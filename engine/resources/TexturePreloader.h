@@ -53,10 +53,10 @@ public:
             releaseTexture(ready.texture);
         }
     }
-    /// Files queued during a frame are decoded from the next one on: the director starts them
-    /// at the start of each frame (and GLES2Renderer::uploadPreloaded before it uploads). So a
-    /// scene fade made right after its scene (whose nodes queue their pictures) can hold them
-    /// before any has started.
+    /// Queued files wait for this before the worker starts them: the director calls it once a
+    /// frame between the update and the drawing (and GLES2Renderer::uploadPreloaded before it
+    /// uploads, waitForAll before it waits). So a scene fade made right after its scene (whose
+    /// nodes queued their pictures) holds them before any has started.
     void startQueued();
     /// Starts what is queued and waits until every queued file is decoded (or failed), or while
     /// held until the decoding under way is. For runs that must repeat frame for frame: what is
