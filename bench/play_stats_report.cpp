@@ -99,6 +99,18 @@ void printHeader(const char* first) {
 // Background groups of the level screen: 1-15, then 24 levels each.
 int groupOf(int level) { return level <= 15 ? 0 : (level - 16) / 24 + 1; }
 
+void printGroups(const char* title, const char* first, const std::map<int, Summary>& groups) {
+    std::printf("%s", title);
+    printHeader(first);
+    for (const auto& [group, s] : groups) {
+        const int from = group == 0 ? 1 : 16 + (group - 1) * 24;
+        const int to = group == 0 ? 15 : std::min(kLevelCount, from + 23);
+        char name[32];
+        std::snprintf(name, sizeof name, "%d-%d", from, to);
+        printRow(name, s);
+    }
+}
+
 void drawDigits(cairo_t* cr, double x, double y, double dot, const char* text) {
     static const char* const digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
                                            "101101111001001", "111100111001111", "111100111101111", "111001001001001",
@@ -305,24 +317,8 @@ int main(int argc, char** argv) {
     printHeader("scene");
     for (const auto& [name, s] : scenes) printRow(name.c_str(), s);
     printRow("all", all);
-    std::printf("\nLevel screen per background group:\n");
-    printHeader("levels");
-    for (const auto& [group, s] : groups) {
-        const int first = group == 0 ? 1 : 16 + (group - 1) * 24;
-        const int last = group == 0 ? 15 : std::min(kLevelCount, first + 23);
-        char name[32];
-        std::snprintf(name, sizeof name, "%d-%d", first, last);
-        printRow(name, s);
-    }
-    std::printf("\nThe map and the fades after the levels of each background group:\n");
-    printHeader("after levels");
-    for (const auto& [group, s] : mapGroups) {
-        const int first = group == 0 ? 1 : 16 + (group - 1) * 24;
-        const int last = group == 0 ? 15 : std::min(kLevelCount, first + 23);
-        char name[32];
-        std::snprintf(name, sizeof name, "%d-%d", first, last);
-        printRow(name, s);
-    }
+    printGroups("\nLevel screen per background group:\n", "levels", groups);
+    printGroups("\nThe map and the fades after the levels of each background group:\n", "after levels", mapGroups);
     int worstLevel = 0;
     double worstDraws = -1;
     for (const auto& [level, s] : levels)
