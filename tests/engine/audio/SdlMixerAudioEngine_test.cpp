@@ -209,31 +209,33 @@ TEST_F(MixedOutputTest, MusicAtVolumeZeroWaitsWhereItIsUntilItCanBeHeard) {
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     std::unique_ptr<AudioEngine> audio = SdlMixerAudioEngine::create();
     ASSERT_NE(dynamic_cast<SdlMixerAudioEngine*>(audio.get()), nullptr) << (log.empty() ? "" : log.front());
+    const auto mixed = [&output] { return std::filesystem::file_size(output); };
     // As the map starts its music: silent, then faded in. The 3 s track plays once; the device
     // mixes more than 4 s of output while it is silent, so a track decoded for nobody would be over.
     audio->setBackgroundMusicVolume(0.0f);
     ASSERT_TRUE(audio->playBackgroundMusic("music.wav", false));
     constexpr std::uintmax_t kFourSeconds = 4 * 44100 * 4;
-    while (std::filesystem::file_size(output) < kFourSeconds) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (mixed() < kFourSeconds) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "muted music still counts as playing";
-    EXPECT_LT(peakAfter(output, std::filesystem::file_size(output)), 10);
+    EXPECT_LT(peakAfter(output, mixed()), 10);
+    // What is mixed from the fade's first step on holds the track's start. (This device outruns
+    // real time, so only output counted from before a call says what followed it.)
+    std::uintmax_t before = mixed();
+    audio->setBackgroundMusicVolume(0.01f);
+    EXPECT_GT(peakAfter(output, before), 0);
 
-    audio->setBackgroundMusicVolume(0.01f);  // the fade's first step is heard from the track's start
-    EXPECT_GT(peakAfter(output, std::filesystem::file_size(output)), 0);
-    audio->setBackgroundMusicVolume(1.0f);
-    EXPECT_GT(peakAfter(output, std::filesystem::file_size(output)), 1000);
-
-    // Paused by the game while muted, it stays paused when the volume comes back. (Looping: this
-    // device outruns real time, and the track above is soon over.)
+    // Paused by the game while muted, it stays paused when the volume comes back. (Looping: the
+    // track above is soon over.)
     ASSERT_TRUE(audio->playBackgroundMusic("music.wav", true));
     audio->setBackgroundMusicVolume(0.0f);
     audio->pauseBackgroundMusic();
     audio->setBackgroundMusicVolume(1.0f);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-    EXPECT_LT(peakAfter(output, std::filesystem::file_size(output)), 10);
+    EXPECT_LT(peakAfter(output, mixed()), 10);
+    before = mixed();
     audio->resumeBackgroundMusic();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-    EXPECT_GT(peakAfter(output, std::filesystem::file_size(output)), 1000);
+    EXPECT_GT(peakAfter(output, before), 1000);
     audio.reset();
 }
 
