@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "General/General.h"
 #include "base/Log.h"
 #include "base/VisualHash.h"
@@ -108,6 +110,13 @@ void MaskSprite::draw(Renderer& renderer, const AffineTransform& transform) {
     command.setsBlend = true;
     command.blend = getBlendFunc();
     command.vertexCount = 4;
+    // Its vertex program only places the quad, so the quad says where it draws.
+    command.bounded = true;
+    const float x0 = std::min({quad.tl.vertices.x, quad.bl.vertices.x, quad.tr.vertices.x, quad.br.vertices.x});
+    const float x1 = std::max({quad.tl.vertices.x, quad.bl.vertices.x, quad.tr.vertices.x, quad.br.vertices.x});
+    const float y0 = std::min({quad.tl.vertices.y, quad.bl.vertices.y, quad.tr.vertices.y, quad.br.vertices.y});
+    const float y1 = std::max({quad.tl.vertices.y, quad.bl.vertices.y, quad.tr.vertices.y, quad.br.vertices.y});
+    command.bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     command.issue = [&quad, &mask, backLocation](GLProgram& program) {
         program.setUniformInt(backLocation, 1);
         const auto* base = reinterpret_cast<const unsigned char*>(&quad);

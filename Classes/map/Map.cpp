@@ -592,6 +592,9 @@ bool Map::backPressed() {
     if (!m_windows.isAnyOpen()) return false;
     for (MapWindow* window : m_windows.getWindows())
         if (window->isOpen()) closeButtonPressed(window->getSprite());
+    // The windows that hold the path still while open (the connect and maker windows among them)
+    // give it back through their own close buttons; the back key closed them all.
+    if (m_rollMenu) m_rollMenu->enableTouch();
     return true;
 }
 

@@ -100,7 +100,7 @@ void SocialBar::build() {
 
 TouchableSprite* SocialBar::makeConnectButton(engine::Node* parent, int zOrder) {
     TouchableSprite* button = TouchableSprite::createWithFrame("window_unlock_invite_butt_off.png", kConnectButtonTag,
-                                                               0, 0, false, true, 0, true);
+                                                               0, 0, true, true, 0, true);
     button->setLitFileTexture("window_unlock_invite_butt_on.png");
     button->setIsButton(true);
     button->setEndedAction(&m_map, selector(&Map::loginFacebookPressed), nullptr);
@@ -201,7 +201,9 @@ bool SocialBar::isConnectPromptDue(int unlockedLevels) {
 }
 
 TouchableSprite* SocialBar::makeWindow(SocialWindow** part, const char* name) {
-    TouchableSprite* window = TouchableSprite::createWithFile("level_complit_window.png", -1, 0, 0, false, true, 1, true);
+    // With opacity control, like every window and button of the map: a closed window stays in the
+    // scene three times its size and would otherwise take every tap on the path under it.
+    TouchableSprite* window = TouchableSprite::createWithFile("level_complit_window.png", -1, 0, 0, true, true, 1, true);
     window->setPosition(engine::Point(General::centerPoint.x - 1,
                                       General::windowSize.height - window->getContentSize().height / 2 - 61));
     window->setOpacity(0);
@@ -213,7 +215,7 @@ TouchableSprite* SocialBar::makeWindow(SocialWindow** part, const char* name) {
 
 TouchableSprite* SocialBar::makeCloseButton(TouchableSprite* window) {
     TouchableSprite* close =
-        TouchableSprite::createWithFrame("close_button_off.png", -1, -30, -30, false, true, 0, true);
+        TouchableSprite::createWithFrame("close_button_off.png", -1, -30, -30, true, true, 0, true);
     close->setLitTexture("close_button_on.png");
     close->setIsButton(true);
     close->setPosition(engine::Point(window->getContentSize().width / 2, 38));
@@ -278,7 +280,7 @@ void SocialBar::showMakerWindow() {
     if (!m_makerWindow) {
         m_makerWindow = makeWindow(&m_makerPart, "maker");
         const engine::Size size = m_makerWindow->getContentSize();
-        TouchableSprite* logo = TouchableSprite::createWithFrame("morvek_logo.png", -1, 0, 0, false, true, 0, true);
+        TouchableSprite* logo = TouchableSprite::createWithFrame("morvek_logo.png", -1, 0, 0, true, true, 0, true);
         logo->setLitTexture("morvek_logo.png");
         logo->setIsButton(true);
         logo->setPosition(engine::Point(size.width / 2, size.height - logo->getContentSize().height - 7));
@@ -289,7 +291,7 @@ void SocialBar::showMakerWindow() {
         m_makerWindow->addChild(text);
         m_closeButtons[1] = makeCloseButton(m_makerWindow);
         for (int i = 0; i < 4; ++i) {
-            TouchableSprite* title = TouchableSprite::createWithFile("app-icon.png", -1, 0, 0, false, true, 0, true);
+            TouchableSprite* title = TouchableSprite::createWithFile("app-icon.png", -1, 0, 0, true, true, 0, true);
             title->setColor(kOtherTitleTints[i]);
             title->setScale(80.0f / std::max(1.0f, title->getContentSize().width));
             title->setOpacity(0);

@@ -98,15 +98,16 @@ void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std:
     const BatchKey key{texture, program, blend};
     constexpr std::size_t maxQuadsPerCall = QuadBatcher::kMaxVertices / 4;
     const V3F_C4B_T2F_Quad* const end = quads + count;
-    // Only with the standard program: another one may move or colour its vertices itself.
-    const auto showsNothing = [&](const V3F_C4B_T2F_Quad& quad) {
-        return !program && (leavesTargetUnchanged(quad, blend) || liesOutside(quad, modelView, m_spaceSize));
-    };
     while (quads < end) {
-        while (quads < end && showsNothing(*quads)) ++quads;
+        // Another program may place or colour its vertices as it likes: its quads are all sent.
+        auto leftOut = [&](const V3F_C4B_T2F_Quad& quad) {
+            return !program && (leavesTargetUnchanged(quad, blend) || liesOutside(quad, modelView, m_spaceSize) ||
+                                dropsQuad(quad, modelView));
+        };
+        while (quads < end && leftOut(*quads)) ++quads;
         // The next run of quads that show, at most one call's worth.
         const V3F_C4B_T2F_Quad* runEnd = quads;
-        while (runEnd < end && std::size_t(runEnd - quads) < maxQuadsPerCall && !showsNothing(*runEnd)) ++runEnd;
+        while (runEnd < end && std::size_t(runEnd - quads) < maxQuadsPerCall && !leftOut(*runEnd)) ++runEnd;
         if (runEnd == quads) break;
         const std::size_t part = std::size_t(runEnd - quads);
         queue(key, part * 4);
@@ -124,6 +125,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, st
         log(LogLevel::Warning, "Renderer: %zu vertices in one triangle list is more than 16-bit indices reach; not drawn", vertexCount);
         return;
     }
+    if (!program && dropsVertices(vertices, vertexCount, modelView)) return;
     if (texture && !prepareTexture(texture)) return;
     queue({texture, program, blend}, vertexCount);
     m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView);
@@ -131,6 +133,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, st
 
 void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& modelView,
                              BlendFunc blend) {
+    if (dropsBounds(modelView.applyToRect(rect))) return;
     V3F_C4B_T2F_Quad quad;
     quad.tl.vertices = {rect.getMinX(), rect.getMaxY(), 0};
     quad.bl.vertices = {rect.getMinX(), rect.getMinY(), 0};
@@ -142,6 +145,7 @@ void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const Affin
 }
 
 void Renderer::drawCustom(const CustomDrawCommand& command) {
+    if (command.bounded && dropsBounds(command.modelView.applyToRect(command.bounds))) return;
     for (Texture2D* texture : command.textures) {
         if (texture && !prepareTexture(texture)) return;
     }
@@ -198,25 +202,64 @@ void Renderer::popRenderTarget() {
     applyCurrentTarget();
 }
 
-void Renderer::pushScissor(const Rect& rect) {
+void Renderer::pushScissor(const Rect& rect, bool dropOutside) {
     flush();
-    PixelRect box = toPixels(rect);
+    Scissor scissor;
+    PixelRect& box = scissor.box;
+    box = toPixels(rect);
     if (!m_scissors.empty()) {
-        const PixelRect& outer = m_scissors.back();
+        const PixelRect& outer = m_scissors.back().box;
         const int x0 = std::max(box.x, outer.x), y0 = std::max(box.y, outer.y);
         const int x1 = std::min(box.x + box.width, outer.x + outer.width);
         const int y1 = std::min(box.y + box.height, outer.y + outer.height);
         box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    m_scissors.push_back(box);
-    applyScissor(&m_scissors.back());
+    // Inside a dropping scissor every inner one drops too: what misses the inner box misses both.
+    scissor.drops = dropOutside || dropping();
+    const float sx = m_spaceSize.width > 0 ? m_viewport.width / m_spaceSize.width : 0.0f;
+    const float sy = m_spaceSize.height > 0 ? m_viewport.height / m_spaceSize.height : 0.0f;
+    if (sx <= 0 || sy <= 0) scissor.drops = false;
+    if (scissor.drops) {
+        // A pixel more on every side: a pixel is covered when a sample inside it is, and the box
+        // was rounded to whole pixels.
+        scissor.keep = Rect((box.x - 1 - m_viewport.x) / sx, (box.y - 1 - m_viewport.y) / sy, (box.width + 2) / sx,
+                            (box.height + 2) / sy);
+    }
+    m_scissors.push_back(scissor);
+    applyScissor(&m_scissors.back().box);
 }
 
 void Renderer::popScissor() {
     if (m_scissors.empty()) return;
     flush();
     m_scissors.pop_back();
-    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back());
+    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back().box);
+}
+
+bool Renderer::dropsBounds(const Rect& bounds) const {
+    if (!dropping()) return false;
+    const Rect& keep = m_scissors.back().keep;
+    return bounds.getMaxX() < keep.getMinX() || bounds.getMinX() > keep.getMaxX() || bounds.getMaxY() < keep.getMinY() ||
+           bounds.getMinY() > keep.getMaxY();
+}
+
+bool Renderer::dropsQuad(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) const {
+    if (!dropping()) return false;
+    const V3F_C4B_T2F corners[4] = {quad.tl, quad.bl, quad.tr, quad.br};
+    return dropsVertices(corners, 4, modelView);
+}
+
+bool Renderer::dropsVertices(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) const {
+    if (!dropping() || count == 0) return false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point p = modelView.apply(Point(vertices[i].vertices.x, vertices[i].vertices.y));
+        if (i == 0 || p.x < x0) x0 = p.x;
+        if (i == 0 || p.x > x1) x1 = p.x;
+        if (i == 0 || p.y < y0) y0 = p.y;
+        if (i == 0 || p.y > y1) y1 = p.y;
+    }
+    return dropsBounds(Rect(x0, y0, x1 - x0, y1 - y0));
 }
 
 Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {
@@ -231,7 +274,7 @@ Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {
 
 void Renderer::applyCurrentTarget() {
     applyTarget(m_target, m_viewport);
-    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back());
+    applyScissor(m_scissors.empty() ? nullptr : &m_scissors.back().box);
 }
 
 }  // namespace engine

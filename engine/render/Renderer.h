@@ -45,6 +45,10 @@ struct CustomDrawCommand {
     BlendFunc blend = BlendFunc::premultiplied();
     /// Vertices the draw sends, for the frame counters.
     unsigned vertexCount = 0;
+    /// Where the draw's pixels can fall, in node space (placed by `modelView`), when `bounded`;
+    /// lets a scissor that drops what lies outside it leave the draw out.
+    bool bounded = false;
+    Rect bounds;
     /// Runs with the program in use, GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound, texture
     /// unit 0 active and attributes 0..2 (position, colour, texture coordinates) enabled. Whatever
     /// it enables or binds is forgotten by the renderer afterwards and reset before the next draw.
@@ -103,8 +107,13 @@ public:
     /// Back to the previous target with its viewport, projection and scissor. Unbalanced pops are
     /// ignored.
     void popRenderTarget();
-    /// Restricts drawing to `rect` (target space), intersected with the current scissor.
-    void pushScissor(const Rect& rect);
+    /// Restricts drawing to `rect` (target space), intersected with the current scissor. With
+    /// `dropOutside`, geometry that surely leaves no pixel inside is not sent at all (while this
+    /// scissor or one inside it is current): a redraw of a small part then costs the draws that
+    /// reach it, not every draw of the frame. Quads, triangle lists and rectangles of the standard
+    /// program are dropped by where their vertices fall; custom draws only when they say where
+    /// they draw (CustomDrawCommand::bounds).
+    void pushScissor(const Rect& rect, bool dropOutside = false);
     void popScissor();
 
     /// Replaces the pixels of `texture` with `image` (premultiplied RGBA8, top row first). For
@@ -145,15 +154,28 @@ protected:
     virtual void applyScissor(const PixelRect* box) = 0;
 
 private:
+    struct Scissor {
+        PixelRect box;
+        /// Geometry wholly outside this target-space rect (the box and a pixel around it, for
+        /// rounding and multisampling) is dropped; empty when nothing is dropped.
+        Rect keep;
+        bool drops = false;
+    };
     struct TargetState {
         Texture2D* target = nullptr;
         PixelRect viewport;
         Size spaceSize;
         Mat4 projection;
-        std::vector<PixelRect> scissors;
+        std::vector<Scissor> scissors;
     };
 
     void queue(const BatchKey& key, std::size_t vertexCount);
+    /// True when the current scissor drops geometry and nothing within `bounds` (target space)
+    /// comes near its box.
+    bool dropsBounds(const Rect& bounds) const;
+    bool dropsQuad(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) const;
+    bool dropsVertices(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) const;
+    bool dropping() const { return !m_scissors.empty() && m_scissors.back().drops; }
     void countBinds(Texture2D* const (&textures)[2]);
     void applyCurrentTarget();
 
@@ -165,7 +187,7 @@ private:
     Size m_spaceSize;
     PixelRect m_viewport;
     Texture2D* m_target = nullptr;
-    std::vector<PixelRect> m_scissors;
+    std::vector<Scissor> m_scissors;
     std::vector<TargetState> m_savedTargets;
 };
 

@@ -146,7 +146,9 @@ bool Autoplayer::playMap() {
         m_settledFrames = 0;  // the refill closes it
         return false;
     }
-    if (m_settledFrames < kSettleFrames || path->isBlueBallAnimated() || GameData::getLifes() < 1) return false;
+    if (m_settledFrames < kSettleFrames) return false;
+    if (closeOtherWindow(*map)) return true;
+    if (path->isBlueBallAnimated() || GameData::getLifes() < 1) return false;
     m_settledFrames = 0;
     const int newest = Map::getUnlockedLevelsCount() - 1;
     const engine::Point ball = path->getOutPointForLevel(newest);
@@ -160,6 +162,22 @@ bool Autoplayer::playMap() {
     }
     press(ball);
     return true;
+}
+
+bool Autoplayer::closeOtherWindow(Map& map) {
+    // A window the run does not play (the connect prompt after nine levels, the rate prompt) would
+    // stand over the path for the rest of the run; a player closes it with the back key.
+    // It waits until the window has faded out before touching the path again.
+    bool closing = false;
+    for (const MapWindow* window : map.getWindowStack().getWindows()) {
+        if (window->isOpen()) {
+            engine::log("Autoplay: the back key closes the %s window", window->getName());
+            m_settledFrames = 0;
+            return map.backPressed();
+        }
+        closing = closing || window->isShowing();
+    }
+    return closing;
 }
 
 bool Autoplayer::playLevel(double time) {

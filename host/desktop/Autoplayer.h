@@ -2,6 +2,8 @@
 
 #include "base/Geometry.h"
 
+class Map;
+
 /// A simple player for unattended runs, playing through the map the way a finger would: on the
 /// map it taps the newest level's ball (dragging the path first when the ball is out of view);
 /// in a level, whenever the level says it waits for a tap (play running, no
@@ -9,7 +11,8 @@
 /// least likely to bring a red block down) or else a green one; a running lesson is
 /// played as a player would play it (its button, its block, its coin when it asks for them; no
 /// tap it would refuse; its texts left to be read); on the end-of-level window it waits for the
-/// stars and the count-up and taps next. Every touch goes through the touch
+/// stars and the count-up and taps next; any other window open on the map (a prompt) it closes
+/// with the back key. Every touch goes through the touch
 /// dispatcher: down on one frame, up on the next.
 class Autoplayer {
 public:
@@ -21,6 +24,7 @@ public:
 private:
     bool playLevel(double time);
     bool playMap();
+    bool closeOtherWindow(Map& map);
     void press(const engine::Point& at);
     void tapInLevel(const engine::Point& at, double time);
 

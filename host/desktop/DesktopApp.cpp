@@ -238,8 +238,8 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     const double drawStart = timed ? FrameStatsLog::threadCpuMs() : 0.0;
     m_renderer->beginFrame(engine::Size(pixelWidth, pixelHeight), pixels, director.getWinSize());
     // A small changed part is drawn and shown alone where the screen keeps its last frame. Every
-    // node is still drawn (the scissor drops what falls outside), so the counts stay those of a
-    // whole frame.
+    // node is still visited, but only the draws that reach the part are sent: the counters of
+    // such a frame are those of the part (whole frames count every draw).
     const engine::ScreenDamage::Result& damage = m_redraw.damage();
     const engine::Size& design = director.getWinSize();
     m_presentPart = damage.kind == engine::ScreenDamage::Kind::Region && m_context->canPresentRegion() &&
@@ -256,7 +256,7 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
         const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
         const int x1 = std::min(int(pixelWidth), box.x + box.width), y1 = std::min(int(pixelHeight), box.y + box.height);
         m_presentBox = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        if (drawPart) m_renderer->pushScissor(padded);
+        if (drawPart) m_renderer->pushScissor(padded, true);
     }
     m_renderer->clear(engine::Color4F{0, 0, 0, 1});
     scene.visit(*m_renderer, engine::AffineTransform::identity());
@@ -265,6 +265,7 @@ void DesktopApp::drawFrame(engine::Scene& scene) {
     if (drawPart) m_renderer->popScissor();
     m_renderer->endFrame();
     m_drewThisFrame = true;
+    m_drewPart = drawPart;
     if (timed) m_drawCpuMs += FrameStatsLog::threadCpuMs() - drawStart;
 }
 
@@ -521,6 +522,7 @@ bool DesktopApp::step() {
     if (isCaptureDue(m_time + dt)) m_redraw.force();
     m_redraw.beforeFrame(director);
     m_drewThisFrame = false;
+    m_drewPart = false;
     const bool timed = m_stats && m_stats->withTiming();
     const double cpuBefore = timed ? FrameStatsLog::threadCpuMs() : 0.0;
     m_drawCpuMs = 0.0;
@@ -558,6 +560,7 @@ void DesktopApp::writeFrameStats(double frameCpuMs) {
     record.scene = FrameStatsLog::sceneName(director);
     record.level = std::string(record.scene) == "level" ? Map::getCurrentLevelNumber() : 0;
     record.drawn = m_drewThisFrame;
+    record.part = m_drewThisFrame && m_drewPart;
     if (m_drewThisFrame) {
         // The renderer keeps the last drawn frame's counters; a frame not drawn cost nothing.
         const engine::FrameStats& drawn = m_renderer->getFrameStats();

@@ -90,6 +90,7 @@ private:
     bool m_quitRequested = false;
     bool m_mouseDown = false;
     bool m_drewThisFrame = false;
+    bool m_drewPart = false;  // this frame redrew only the changed part
     // The default target holds the last frame shown (it was shown by a region copy, which keeps
     // it; a swap leaves it undefined), so a frame may redraw only its changed part.
     bool m_targetHoldsLastFrame = false;

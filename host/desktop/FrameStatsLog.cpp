@@ -34,6 +34,7 @@ void FrameStatsLog::write(const FrameRecord& r) {
                  "\"binds\":%u,\"texture_bytes\":%llu",
                  r.frame, r.time, r.scene, r.level, r.drawn ? 1 : 0, r.drawCalls, r.vertices, r.textureBinds,
                  r.textureBytes);
+    if (r.part) std::fputs(",\"part\":1", m_file);
     if (m_withTiming)
         std::fprintf(m_file, ",\"update_ms\":%.3f,\"draw_ms\":%.3f,\"rss_kb\":%ld", r.updateMs, r.drawMs, r.rssKb);
     std::fputs("}\n", m_file);

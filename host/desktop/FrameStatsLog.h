@@ -17,6 +17,7 @@ struct FrameRecord {
     const char* scene = "none";   // launch, map, level, transition or none
     int level = 0;                // the level number while the level scene runs, else 0
     bool drawn = false;           // false: nothing could change, no GL and no swap
+    bool part = false;            // drawn: only the changed part was redrawn (its draws alone)
     unsigned drawCalls = 0;
     unsigned vertices = 0;
     unsigned textureBinds = 0;

@@ -148,6 +148,18 @@ TEST_F(RedrawPolicyTest, ADrawnFrameSaysWhichPartChangedAndAChangeNobodySeesIsNo
     EXPECT_FLOAT_EQ(part.getMinY(), 1000);
     EXPECT_FLOAT_EQ(part.getMaxY(), 1010);
 
+    // Beyond the screen's top edge (1136) no change shows; across it only the part on the screen.
+    glint->setPositionY(1140);
+    EXPECT_EQ(run(3), 1) << "it left the screen";
+    EXPECT_FLOAT_EQ(policy.damage().region.getMinY(), 1000);
+    EXPECT_FLOAT_EQ(policy.damage().region.getMaxY(), 1136) << "the part beyond the edge";
+    glint->setPositionX(120);
+    EXPECT_EQ(run(3), 0) << "it moved where nobody sees it";
+    glint->setPositionY(1130);
+    EXPECT_EQ(run(3), 1);
+    EXPECT_FLOAT_EQ(policy.damage().region.getMinY(), 1130);
+    EXPECT_FLOAT_EQ(policy.damage().region.getMaxY(), 1136);
+
     policy.force();  // the window was uncovered: whatever it showed is gone
     EXPECT_EQ(run(1), 1);
     EXPECT_EQ(policy.damage().kind, ScreenDamage::Kind::Everything);

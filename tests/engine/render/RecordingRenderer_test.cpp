@@ -22,6 +22,16 @@ V3F_C4B_T2F_Quad unitQuad() {
     return quad;
 }
 
+// A custom draw that says it covers a 20-unit square at (x, y).
+void drawUnitCustom(Renderer& renderer, Texture2D* texture, float x, float y) {
+    CustomDrawCommand custom;
+    custom.textures[0] = texture;
+    custom.bounded = true;
+    custom.bounds = Rect(0, 0, 1, 1);
+    custom.modelView = AffineTransform{20, 0, 0, 20, x, y};
+    renderer.drawCustom(custom);
+}
+
 class RecordingRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -219,6 +229,100 @@ TEST_F(RecordingRendererTest, ScissorBoxesArePixelsOfTheViewportAndNest) {
         {},
     };
     EXPECT_EQ(boxes, expected);
+}
+
+TEST_F(RecordingRendererTest, AScissorThatDropsOutsideSendsOnlyTheDrawsThatCanReachItsBox) {
+    // The box covers pixels 100..150 of a 320 x 480 frame drawn one unit to the pixel. A draw
+    // whose vertices lie wholly a pixel or more outside it cannot touch it.
+    const struct Case {
+        const char* what;
+        void (*draw)(Renderer& renderer, Texture2D* texture, GLProgram* program);
+        bool sent;
+    } cases[] = {
+        {"a quad far off", [](Renderer& r, Texture2D* t, GLProgram*) {
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{20, 0, 0, 20, 10, 10}, BlendFunc::premultiplied());
+         }, false},
+        {"a quad across the box's edge", [](Renderer& r, Texture2D* t, GLProgram*) {
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{20, 0, 0, 20, 90, 120}, BlendFunc::premultiplied());
+         }, true},
+        {"a quad half a pixel short of the box", [](Renderer& r, Texture2D* t, GLProgram*) {
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{10, 0, 0, 10, 89.5f, 120}, BlendFunc::premultiplied());
+         }, true},
+        {"a quad turned into the box", [](Renderer& r, Texture2D* t, GLProgram*) {
+             // A unit quad rotated 90 degrees and scaled: (0..1, 0..1) lands on (120..170, 60..110).
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{0, 50, -50, 0, 170, 60}, BlendFunc::premultiplied());
+         }, true},
+        {"a quad of another program, far off", [](Renderer& r, Texture2D* t, GLProgram* p) {
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{20, 0, 0, 20, 10, 10}, BlendFunc::premultiplied(), p);
+         }, true},
+        {"a rectangle far off", [](Renderer& r, Texture2D*, GLProgram*) {
+             r.drawSolidRect(Rect(0, 0, 10, 10), Color4B{255, 0, 0, 255}, AffineTransform::translation(200, 300),
+                             BlendFunc::straightAlpha());
+         }, false},
+        {"a rectangle over the box", [](Renderer& r, Texture2D*, GLProgram*) {
+             r.drawSolidRect(Rect(0, 0, 320, 480), Color4B{255, 0, 0, 255}, AffineTransform(), BlendFunc::straightAlpha());
+         }, true},
+        {"triangles far off", [](Renderer& r, Texture2D* t, GLProgram*) {
+             V3F_C4B_T2F v[3];
+             v[0].vertices = {300, 400, 0}, v[1].vertices = {310, 400, 0}, v[2].vertices = {300, 410, 0};
+             const std::uint16_t indices[3] = {0, 1, 2};
+             r.drawTriangles(t, v, 3, indices, 3, AffineTransform(), BlendFunc::premultiplied());
+         }, false},
+        {"a custom draw that does not say where", [](Renderer& r, Texture2D* t, GLProgram*) {
+             CustomDrawCommand custom;
+             custom.textures[0] = t;
+             r.drawCustom(custom);
+         }, true},
+        {"a custom draw far off", [](Renderer& r, Texture2D* t, GLProgram*) { drawUnitCustom(r, t, 10, 10); }, false},
+        {"a custom draw into the box", [](Renderer& r, Texture2D* t, GLProgram*) { drawUnitCustom(r, t, 140, 140); }, true},
+        {"a quad far off under a plain scissor inside", [](Renderer& r, Texture2D* t, GLProgram*) {
+             r.pushScissor(Rect(0, 0, 320, 480));
+             const V3F_C4B_T2F_Quad q = unitQuad();
+             r.drawQuads(t, &q, 1, AffineTransform{20, 0, 0, 20, 10, 10}, BlendFunc::premultiplied());
+             r.popScissor();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+        renderer.pushScissor(Rect(100, 100, 50, 50), true);
+        c.draw(renderer, textureA, program);
+        renderer.popScissor();
+        renderer.endFrame();
+        EXPECT_EQ(renderer.getFrameStats().drawCalls, c.sent ? 1u : 0u);
+    }
+
+    // Of three quads in one call only the one in the box is sent; a plain scissor drops nothing,
+    // and a texture drawn into keeps everything (its texels are no part of the screen's box).
+    V3F_C4B_T2F_Quad quads[3];
+    for (int i = 0; i < 3; ++i) {
+        quads[i] = unitQuad();
+        for (V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br})
+            v->vertices = {v->vertices.x * 10 + 60.0f * float(i), v->vertices.y * 10 + 120, 0};
+    }
+    for (const bool drops : {true, false}) {
+        renderer.clearRecord();
+        renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+        renderer.pushScissor(Rect(100, 100, 50, 50), drops);
+        renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
+        renderer.pushRenderTarget(textureB);
+        renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
+        renderer.popRenderTarget();
+        renderer.popScissor();
+        renderer.endFrame();
+        const std::vector<const RecordingRenderer::Command*> calls = renderer.getDrawCalls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0]->vertices.size(), drops ? 4u : 12u);
+        if (drops) {
+            EXPECT_FLOAT_EQ(calls[0]->vertices[0].vertices.x, 120);
+        }
+        EXPECT_EQ(calls[1]->vertices.size(), 12u);
+    }
 }
 
 TEST_F(RecordingRendererTest, RenderTargetsUseTexelSpaceAndRestoreTheScreen) {

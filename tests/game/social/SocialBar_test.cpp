@@ -50,6 +50,7 @@ protected:
     }
     static SocialBar& bar() { return Map::sharedInstance()->getSocialBar(); }
     static int opacity(int indicator) { return bar().getIndicator(indicator)->getOpacity(); }
+    void expectTheNewLevelOpensAfterThePrompt(bool backKey);
 
     SocialHost host;
 };
@@ -277,6 +278,48 @@ TEST_F(SocialBarTest, AtTenLevelsAnyTapOnThePathOpensTheConnectWindowOnce) {
     tap(belowTheWindow);
     stepSeconds(1.0f);
     EXPECT_LT(window->getOpacity(), 50);
+    // The closed window, three times its size, lies over the middle of the path: neither it nor
+    // its connect button may take the tap on a level's ball.
+    tap(path()->getOutPointForLevel(8));
+    EXPECT_TRUE(Map::sharedInstance()->isLevelLoading());
+    EXPECT_FALSE(asked("login(button)"));
+}
+
+// Winning level 9 unlocks level 10, and next shows the prompt instead of the new level; once the
+// prompt is closed (by its close button or by the back key) the new level's ball opens it.
+void SocialBarTest::expectTheNewLevelOpensAfterThePrompt(bool backKey) {
+    ObjCCalls::setFbConnectWindowShown(false);
+    writeProfile(9);
+    showMap();
+    played(8);
+    winLevel(3, 50);
+    stepSeconds(4.0f);
+    tap(centreOf(Map::sharedInstance()->getEndLevelWindow()->getNextButton()));
+    stepSeconds(1.2f);
+    TouchableSprite* window = Map::sharedInstance()->getSocialBar().getConnectWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(window->getOpacity(), 50);
+    if (backKey) {
+        EXPECT_TRUE(Map::sharedInstance()->backPressed());
+    } else {
+        for (engine::Node* child : window->getChildren()) {
+            auto* button = dynamic_cast<TouchableSprite*>(child);
+            if (button && button->getNormalTextureName() == "close_button_off.png") tap(centreOf(button));
+        }
+    }
+    stepSeconds(4.0f);
+    EXPECT_EQ(window->getOpacity(), 0);
+    tap(path()->getOutPointForLevel(9));
+    EXPECT_TRUE(Map::sharedInstance()->isLevelLoading());
+    EXPECT_FALSE(asked("login(button)"));
+}
+
+TEST_F(SocialBarTest, AfterTheConnectPromptClosedByItsButtonTheNewLevelOpensFromItsBall) {
+    expectTheNewLevelOpensAfterThePrompt(false);
+}
+
+TEST_F(SocialBarTest, AfterTheConnectPromptClosedByTheBackKeyTheNewLevelOpensFromItsBall) {
+    expectTheNewLevelOpensAfterThePrompt(true);
 }
 
 }  // namespace

@@ -33,10 +33,11 @@ protected:
         renderer.reset();
         context.reset();
     }
-    /// Draws `scene` whole, or only inside `part`, over what the target holds; reads it back.
+    /// Draws `scene` whole, or only inside `part` (sending only the draws that reach it, as the
+    /// host does), over what the target holds; reads it back.
     Image draw(Node* scene, const Rect* part = nullptr) {
         renderer->beginFrame(Size(kFrame, kFrame), Rect(0, 0, kFrame, kFrame), Size(kFrame, kFrame));
-        if (part) renderer->pushScissor(*part);
+        if (part) renderer->pushScissor(*part, true);
         renderer->clear(Color4F{0, 0, 0, 1});
         scene->visit(*renderer, AffineTransform());
         if (part) renderer->popScissor();
@@ -75,6 +76,10 @@ TEST_F(PartialRedrawTest, RedrawingOnlyTheChangedPartGivesTheWholeFramesPicture)
     LayerColor* veil = LayerColor::create(Color4B{0, 0, 0, 100}, 30, 30);  // over the others
     veil->setPosition(20, 20);
     scene->addChild(veil);
+    // Still, in the top left corner, a draw of its own: outside every part, so left out of them.
+    Sprite* corner = Sprite::createWithTexture(stripes(), Rect(0, 0, 4, 4));
+    corner->setPosition(5, 59);
+    scene->addChild(corner);
 
     const struct {
         const char* what;
@@ -98,8 +103,10 @@ TEST_F(PartialRedrawTest, RedrawingOnlyTheChangedPartGivesTheWholeFramesPicture)
         const Rect part(result.region.origin.x - 1, result.region.origin.y - 1, result.region.size.width + 2,
                         result.region.size.height + 2);
         const Image partly = draw(scene, &part);
+        const unsigned partDraws = renderer->getFrameStats().drawCalls;
         const Image whole = draw(scene);
         EXPECT_EQ(partly.getData(), whole.getData());
         EXPECT_LT(part.size.width * part.size.height, kFrame * kFrame / 2) << "only a part was redrawn";
+        EXPECT_LT(partDraws, renderer->getFrameStats().drawCalls) << "draws outside the part were sent";
     }
 }
