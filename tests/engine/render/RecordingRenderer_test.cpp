@@ -305,12 +305,13 @@ TEST_F(RecordingRendererTest, AScissorThatDropsOutsideSendsOnlyTheDrawsThatCanRe
         for (V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br})
             v->vertices = {v->vertices.x * 10 + 60.0f * float(i), v->vertices.y * 10 + 120, 0};
     }
+    Texture2D* canvas = Texture2D::create("/canvas.png", 256, 256);  // holds all three quads
     for (const bool drops : {true, false}) {
         renderer.clearRecord();
         renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
         renderer.pushScissor(Rect(100, 100, 50, 50), drops);
         renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
-        renderer.pushRenderTarget(textureB);
+        renderer.pushRenderTarget(canvas);
         renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
         renderer.popRenderTarget();
         renderer.popScissor();
