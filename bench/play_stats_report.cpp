@@ -99,6 +99,18 @@ void printHeader(const char* first) {
 // Background groups of the level screen: 1-15, then 24 levels each.
 int groupOf(int level) { return level <= 15 ? 0 : (level - 16) / 24 + 1; }
 
+void printGroups(const char* title, const char* first, const std::map<int, Summary>& groups) {
+    std::printf("%s", title);
+    printHeader(first);
+    for (const auto& [group, s] : groups) {
+        const int from = group == 0 ? 1 : 16 + (group - 1) * 24;
+        const int to = group == 0 ? 15 : std::min(kLevelCount, from + 23);
+        char name[32];
+        std::snprintf(name, sizeof name, "%d-%d", from, to);
+        printRow(name, s);
+    }
+}
+
 void drawDigits(cairo_t* cr, double x, double y, double dot, const char* text) {
     static const char* const digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
                                            "101101111001001", "111100111001111", "111100111101111", "111001001001001",
@@ -117,35 +129,48 @@ void drawDigits(cairo_t* cr, double x, double y, double dot, const char* text) {
 }
 
 struct Panel {
-    const char* title;  // drawn as a colour key only; the table names the figures
+    const char* title;
     double goal;        // a dashed line; 0: none
     double scale;       // top of the panel
     double r, g, b;
 };
 
-bool writeChart(const std::string& path, const std::map<int, Summary>& levels) {
-    const Panel panels[4] = {{"draw calls (worst, p99)", 25, 50, 0.2, 0.4, 0.85},
-                             {"cpu ms per frame (p99)", 0, 0, 0.85, 0.45, 0.1},
-                             {"texture MB (peak)", 48, 100, 0.3, 0.65, 0.3},
-                             {"rss MB (peak)", 150, 250, 0.6, 0.3, 0.7}};
+// `levels` holds each level's own frames, `mapAfter` the map's and the fades' frames after it.
+bool writeChart(const std::string& path, const std::map<int, Summary>& levels, const std::map<int, Summary>& mapAfter) {
+    constexpr int kPanels = 5;
+    const Panel panels[kPanels] = {
+        {"level screen: draw calls (worst; dark tick: p99); darker bars: the water stretch, levels 64-87", 25, 50, 0.2,
+         0.4, 0.85},
+        {"map after the level, with its fades: draw calls (worst; dark tick: p99)", 30, 50, 0.1, 0.55, 0.6},
+        {"level screen: cpu ms per frame (p99)", 0, 0, 0.85, 0.45, 0.1},
+        {"texture MB (peak of the level and the map after it)", 48, 100, 0.3, 0.65, 0.3},
+        {"rss MB (peak of the level and the map after it)", 150, 250, 0.6, 0.3, 0.7}};
+    const Summary none;
+    auto after = [&](int level) -> const Summary& {
+        const auto found = mapAfter.find(level);
+        return found == mapAfter.end() ? none : found->second;
+    };
     const double barW = 3, left = 60, panelH = 160, gap = 30, top = 20;
     const int width = int(left + kLevelCount * barW + 20);
-    const int height = int(top + 4 * (panelH + gap) + 20);
+    const int height = int(top + kPanels * (panelH + gap) + 20);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
     double cpuTop = 1, textureTop = 0, rssTop = 0;
     for (const auto& [level, s] : levels) {
         cpuTop = std::max(cpuTop, percentile(s.cpu, 0.99));
-        textureTop = std::max(textureTop, s.textureMb);
-        rssTop = std::max(rssTop, s.rssMb);
+        textureTop = std::max({textureTop, s.textureMb, after(level).textureMb});
+        rssTop = std::max({rssTop, s.rssMb, after(level).rssMb});
     }
     cpuTop = std::ceil(cpuTop * 1.2);
     // Memory panels grow past their usual top when a run needs it, in steps of 50 MB.
-    const double tops[4] = {panels[0].scale, cpuTop, std::max(panels[2].scale, std::ceil(textureTop / 50) * 50),
-                            std::max(panels[3].scale, std::ceil(rssTop / 50) * 50)};
-    for (int p = 0; p < 4; ++p) {
+    const double tops[kPanels] = {panels[0].scale, panels[1].scale, cpuTop,
+                                  std::max(panels[3].scale, std::ceil(textureTop / 50) * 50),
+                                  std::max(panels[4].scale, std::ceil(rssTop / 50) * 50)};
+    for (int p = 0; p < kPanels; ++p) {
         const Panel& panel = panels[p];
         const double scale = tops[p];
         const double y0 = top + p * (panelH + gap) + panelH;  // panel bottom
@@ -162,10 +187,13 @@ bool writeChart(const std::string& path, const std::map<int, Summary>& levels) {
             drawDigits(cr, 8, y + 4, 2, label);
             cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
         }
-        // Colour key at the panel's top-left corner.
+        // Colour key and title at the panel's top-left corner (DejaVu comes with the set-up).
         cairo_set_source_rgb(cr, panel.r, panel.g, panel.b);
         cairo_rectangle(cr, left + 4, y0 - panelH - 14, 30, 8);
         cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, left + 40, y0 - panelH - 6);
+        cairo_show_text(cr, panel.title);
         for (const auto& [level, s] : levels) {
             if (level < 1 || level > kLevelCount) continue;
             double value = 0, second = -1;
@@ -173,11 +201,14 @@ bool writeChart(const std::string& path, const std::map<int, Summary>& levels) {
                 value = worst(s.draws);
                 second = percentile(s.draws, 0.99);
             } else if (p == 1) {
-                value = percentile(s.cpu, 0.99);
+                value = worst(after(level).draws);
+                second = percentile(after(level).draws, 0.99);
             } else if (p == 2) {
-                value = s.textureMb;
+                value = percentile(s.cpu, 0.99);
+            } else if (p == 3) {
+                value = std::max(s.textureMb, after(level).textureMb);
             } else {
-                value = s.rssMb;
+                value = std::max(s.rssMb, after(level).rssMb);
             }
             const double x = left + (level - 1) * barW;
             const double h = std::min(1.0, value / scale) * panelH;
@@ -239,6 +270,8 @@ int main(int argc, char** argv) {
     std::map<std::string, Summary> scenes;
     std::map<int, Summary> levels;
     std::map<int, Summary> groups;
+    std::map<int, Summary> mapAfter;  // the map and the fades after each level, by that level
+    std::map<int, Summary> mapGroups;
     Summary all;
     long bad = 0;
     for (const std::string& name : files) {
@@ -248,6 +281,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::string line;
+        int lastLevel = 0;  // each file is one game process
         while (std::getline(in, line)) {
             Frame f;
             double level = 0, drawn = 0, bytes = 0, update = 0, draw = 0, rss = 0;
@@ -271,6 +305,10 @@ int main(int argc, char** argv) {
             if (f.scene == "level" && f.level > 0) {
                 levels[f.level].add(f);
                 groups[groupOf(f.level)].add(f);
+                lastLevel = f.level;
+            } else if ((f.scene == "map" || f.scene == "transition") && lastLevel > 0) {
+                mapAfter[lastLevel].add(f);
+                mapGroups[groupOf(lastLevel)].add(f);
             }
         }
     }
@@ -279,23 +317,26 @@ int main(int argc, char** argv) {
     printHeader("scene");
     for (const auto& [name, s] : scenes) printRow(name.c_str(), s);
     printRow("all", all);
-    std::printf("\nLevel screen per background group:\n");
-    printHeader("levels");
-    for (const auto& [group, s] : groups) {
-        const int first = group == 0 ? 1 : 16 + (group - 1) * 24;
-        const int last = group == 0 ? 15 : std::min(kLevelCount, first + 23);
-        char name[32];
-        std::snprintf(name, sizeof name, "%d-%d", first, last);
-        printRow(name, s);
-    }
+    printGroups("\nLevel screen per background group:\n", "levels", groups);
+    printGroups("\nThe map and the fades after the levels of each background group:\n", "after levels", mapGroups);
     int worstLevel = 0;
     double worstDraws = -1;
     for (const auto& [level, s] : levels)
         if (worst(s.draws) > worstDraws) worstDraws = worst(s.draws), worstLevel = level;
     std::printf("\nLevels seen: %zu; worst level frame: %.0f draw calls on level %d\n", levels.size(), worstDraws,
                 worstLevel);
+    int worstAfter = 0;
+    double worstMapDraws = -1, worstTexture = -1;
+    int worstTextureAfter = 0;
+    for (const auto& [level, s] : mapAfter) {
+        if (worst(s.draws) > worstMapDraws) worstMapDraws = worst(s.draws), worstAfter = level;
+        if (s.textureMb > worstTexture) worstTexture = s.textureMb, worstTextureAfter = level;
+    }
+    if (worstAfter > 0)
+        std::printf("Worst map frame: %.0f draw calls after level %d; texture peak on the map: %.1f MB after level %d\n",
+                    worstMapDraws, worstAfter, worstTexture, worstTextureAfter);
     if (!chart.empty()) {
-        if (!writeChart(chart, levels)) return 1;
+        if (!writeChart(chart, levels, mapAfter)) return 1;
         std::printf("Chart: %s\n", chart.c_str());
     }
     return 0;
