@@ -18,7 +18,7 @@ class WaterLayer;
 
 /// The level path: the tall, scrolling layer on which the levels sit as balls along a painted
 /// road. It builds the path once for every unlocked level (their numbers kept in one group per
-/// slice), keeps only the pictures of the five slices around the view loaded, turns taps on
+/// slice), keeps only the pictures of the four slices around the view loaded, turns taps on
 /// a ball into open-level requests, and after a level plays the result: the ball takes its new
 /// colour, its small stars pop out and a blue ball jumps onto the newly unlocked level.
 ///
@@ -87,7 +87,7 @@ public:
     void pelloryBannerPressed(engine::Ref* sender);
 
     // --- What tests and benchmarks look at ---------------------------------------------------
-    /// Slices whose pictures are loaded now (at most five); a water slice's pictures are on both
+    /// Slices whose pictures are loaded now (at most four); a water slice's pictures are on both
     /// layers, the banner's slice also has the banner.
     int getLoadedSliceCount() const;
     bool isSliceLoaded(int slice) const;
@@ -190,7 +190,7 @@ private:
     int m_labelCount = 0;
     int m_liveLabelCount = 0;
     int m_pagedSlice = -100;
-    bool m_onStage = false;  // entered and no transition under way: the whole window of five pages
+    bool m_onStage = false;  // entered and no transition under way: the whole window of four pages
     engine::Animation* m_jumpAnimation = nullptr;  // retained
     engine::Animation* m_waterBallAnimation = nullptr;
     engine::Animation* m_bubblesAnimation = nullptr;

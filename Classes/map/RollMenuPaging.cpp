@@ -1,4 +1,4 @@
-// Paging the path's big pictures: only the slices within two of the one in view have theirs
+// Paging the path's big pictures: only the slices on screen and one more each way have theirs
 // loaded, and of those only what is on screen is drawn.
 #include <cstdio>
 
@@ -41,15 +41,18 @@ int RollMenu::currentSlice() const {
 void RollMenu::animateSlices() {
     const int s = currentSlice();
     m_pagedSlice = s;
-    // The window of five around the view; while the map fades in or out it shares the memory
+    // The view is one slice high, so it shows slice s (under its bottom edge) and s + 1; one more
+    // slice each way is read ahead of the scroll, four in all. A fifth (s - 2) would read two
+    // ahead downwards only and, near the water stretch, take the map past its memory budget
+    // (a water slice and its water are 8 MB). While the map fades in or out it shares the memory
     // with the other scene's pictures, so then only the slices on screen keep theirs.
-    int first = s - 2, last = s + 2;
+    int first = s - 1, last = s + 2;
     if (!m_onStage) {
         const float bottom = -getPositionY();
         first = layout::sliceAt(std::max(bottom, 0.0f));
         last = layout::sliceAt(std::max(bottom + General::windowSize.height - 1, 0.0f));
     }
-    // Drop what left the window first, so at most five slices ever have pictures.
+    // Drop what left the window first, so at most four slices ever have pictures.
     for (int i = 0; i < layout::kSliceCount; ++i)
         if (i < first || i > last) releaseSlicePictures(i);
     // What is painted over a slice (the water, the banner and its overlay) comes only for the

@@ -10,6 +10,7 @@
 #include "nodes/TexturesInUse.h"
 #include "nodes/TransitionScene.h"
 #include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -123,6 +124,9 @@ void Director::mainLoop(float dt) {
     m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
     const bool sceneChanged = m_nextScene != nullptr;
     if (sceneChanged) setNextScene();
+    // Pictures queued so far start decoding now, on every host, while the frame is drawn; a
+    // scene fade made in this frame has already held its incoming scene's.
+    TexturePreloader::getInstance().startQueued();
     if (m_runningScene && m_frameDrawer) m_frameDrawer(*m_runningScene);
     ++m_totalFrames;
     m_totalTime += m_deltaTime;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "nodes/LayerColor.h"
+#include "nodes/TexturesInUse.h"
+#include "resources/TextureCache.h"
+#include "resources/TexturePreloader.h"
 
 namespace engine {
 
@@ -25,7 +28,19 @@ TransitionFade* TransitionFade::create(float seconds, Scene* scene, const Color3
 bool TransitionFade::initWithDuration(float seconds, Scene* scene, const Color3B& color) {
     if (!TransitionScene::initWithDuration(seconds, scene)) return false;
     m_color = color;
+    // The scene was just made and its pictures queued: none starts decoding while the outgoing
+    // scene still shows.
+    TexturePreloader::getInstance().hold();
+    m_holdingPictures = true;
     return true;
+}
+
+TransitionFade::~TransitionFade() { stopHoldingPictures(); }
+
+void TransitionFade::stopHoldingPictures() {
+    if (!m_holdingPictures) return;
+    m_holdingPictures = false;
+    TexturePreloader::getInstance().unhold();
 }
 
 void TransitionFade::onEnter() {
@@ -33,12 +48,15 @@ void TransitionFade::onEnter() {
     m_colorLayer = LayerColor::create(Color4B{m_color.r, m_color.g, m_color.b, 0});
     addChild(m_colorLayer, 2, kFadeLayerTag);
     m_elapsed = 0.0;
+    m_waited = 0.0;
     m_swapped = false;
+    m_waitingForPictures = false;
     getInScene()->setVisible(false);
     scheduleUpdate();
 }
 
 void TransitionFade::onExit() {
+    stopHoldingPictures();
     TransitionScene::onExit();
     removeChildByTag(kFadeLayerTag, true);
     m_colorLayer = nullptr;
@@ -54,8 +72,22 @@ void TransitionFade::update(float dt) {
         m_colorLayer->setOpacity(std::uint8_t(255.0 * t + 0.5));
         if (m_elapsed + kTimeTolerance >= half) {
             m_swapped = true;
+            swapPictures();
+            if (picturesToCome()) {
+                m_waitingForPictures = true;
+                return;
+            }
             showInScene();
         }
+        return;
+    }
+    if (m_waitingForPictures) {
+        // Full colour, neither scene drawn, the clock of the fade stopped.
+        m_waited += dt;
+        m_elapsed = half;
+        if (picturesToCome() && m_waited < kMostWaitSeconds) return;
+        m_waitingForPictures = false;
+        showInScene();
         return;
     }
     const double t = half > 0 ? std::min(1.0, (m_elapsed - half) / half) : 1.0;
@@ -65,5 +97,17 @@ void TransitionFade::update(float dt) {
         finish();
     }
 }
+
+}  // namespace engine
+
+namespace engine {
+
+void TransitionFade::swapPictures() {
+    getOutScene()->setVisible(false);
+    TextureCache::getInstance().releaseCopiesOf(texturesInUse(*getOutScene()), texturesInUse(*getInScene()));
+    stopHoldingPictures();
+}
+
+bool TransitionFade::picturesToCome() const { return TexturePreloader::getInstance().getUnfinishedCount() > 0; }
 
 }  // namespace engine

@@ -105,8 +105,14 @@ void GLES2Renderer::onTextureDeleted(unsigned glName) {
     glDeleteTextures(1, &glName);
 }
 
-void GLES2Renderer::onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse) {
-    if (g_active) g_active->releaseIdleTextures(inUse);
+void GLES2Renderer::onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse,
+                                      const std::unordered_set<const Texture2D*>* leaving) {
+    if (!g_active) return;
+    if (leaving) {
+        g_active->releaseCopiesOf(*leaving, inUse);
+    } else {
+        g_active->releaseIdleTextures(inUse);
+    }
 }
 
 void GLES2Renderer::noteUse(unsigned glName) {
@@ -120,15 +126,30 @@ void GLES2Renderer::noteUse(unsigned glName) {
 }
 
 std::size_t GLES2Renderer::releaseIdleTextures(const std::unordered_set<const Texture2D*>& inUse, unsigned idleFrames) {
-    if (!hasContext()) return 0;
     const unsigned long long frame = getFrameSerial();
+    return releaseCopiesWhere(
+        [&](const Texture2D* texture, const Uploaded& uploaded) {
+            return inUse.count(texture) == 0 && uploaded.lastUsedFrame + idleFrames < frame;
+        },
+        "not drawn lately");
+}
+
+std::size_t GLES2Renderer::releaseCopiesOf(const std::unordered_set<const Texture2D*>& leaving,
+                                           const std::unordered_set<const Texture2D*>& staying) {
+    return releaseCopiesWhere(
+        [&](const Texture2D* texture, const Uploaded&) { return leaving.count(texture) != 0 && staying.count(texture) == 0; },
+        "of the scene that left");
+}
+
+std::size_t GLES2Renderer::releaseCopiesWhere(const std::function<bool(const Texture2D*, const Uploaded&)>& goes, const char* why) {
+    if (!hasContext()) return 0;
     std::size_t freed = 0;
     unsigned count = 0;
     for (auto it = m_uploaded.begin(); it != m_uploaded.end();) {
         const unsigned name = it->first;
         Texture2D* texture = it->second.texture;
         const bool fromFile = !texture->getPath().empty() && !texture->getImage() && m_framebuffers.count(name) == 0;
-        if (!fromFile || inUse.count(texture) != 0 || it->second.lastUsedFrame + idleFrames >= frame) {
+        if (!fromFile || !goes(texture, it->second)) {
             ++it;
             continue;
         }
@@ -141,7 +162,7 @@ std::size_t GLES2Renderer::releaseIdleTextures(const std::unordered_set<const Te
         it = m_uploaded.erase(it);
     }
     m_lastUsedName = 0;
-    if (count > 0) log("Renderer: let go of %u pictures not drawn lately (%.1f MB)", count, double(freed) / (1024.0 * 1024.0));
+    if (count > 0) log("Renderer: let go of %u pictures %s (%.1f MB)", count, why, double(freed) / (1024.0 * 1024.0));
     return freed;
 }
 
@@ -215,6 +236,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
 }
 
 void GLES2Renderer::uploadPreloaded() {
+    TexturePreloader::getInstance().startQueued();
     if (!hasContext()) return;
     // A few MB a frame: a scene coming back has a dozen pictures ready at once, and uploading them
     // all in one frame would stall that frame for tens of milliseconds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -58,6 +59,12 @@ public:
     /// keep theirs, since their pixels exist nowhere else. Returns the bytes freed.
     /// TextureCache::releaseIdleCopies reaches the active renderer's.
     std::size_t releaseIdleTextures(const std::unordered_set<const Texture2D*>& inUse, unsigned idleFrames = kIdleFrames);
+    /// Frees the GL copy of every texture read from a file that is in `leaving` and not in
+    /// `staying`, drawn lately or not: in the middle of a scene fade, the pictures of the scene
+    /// that can no longer be seen, so that the incoming scene's come in their place. Returns the
+    /// bytes freed.
+    std::size_t releaseCopiesOf(const std::unordered_set<const Texture2D*>& leaving,
+                                const std::unordered_set<const Texture2D*>& staying);
 
     GLStateCache& getStateCache() { return m_state; }
     ProgramCache& getProgramCache() { return m_programs; }
@@ -90,7 +97,9 @@ private:
         std::size_t bytes = 0;
         unsigned long long lastUsedFrame = 0;  // drawn or uploaded
     };
-    static void onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse);
+    static void onIdleCopiesAsked(const std::unordered_set<const Texture2D*>& inUse,
+                                  const std::unordered_set<const Texture2D*>* leaving);
+    std::size_t releaseCopiesWhere(const std::function<bool(const Texture2D*, const Uploaded&)>& goes, const char* why);
     void noteUse(unsigned glName);
     /// GL texture name → the texture that holds it (textures tell us when they die).
     std::unordered_map<unsigned, Uploaded> m_uploaded;

@@ -102,12 +102,16 @@ void TextureCache::removeUnusedTextures() {
     for (const std::string& key : unused) removeTextureForKey(key);
 }
 
-void (*TextureCache::s_idleCopiesHook)(const InUse& inUse) = nullptr;
+void (*TextureCache::s_idleCopiesHook)(const InUse& inUse, const InUse* leaving) = nullptr;
 
-void TextureCache::setIdleCopiesHook(void (*hook)(const InUse& inUse)) { s_idleCopiesHook = hook; }
+void TextureCache::setIdleCopiesHook(void (*hook)(const InUse& inUse, const InUse* leaving)) { s_idleCopiesHook = hook; }
 
 void TextureCache::releaseIdleCopies(const InUse& inUse) {
-    if (s_idleCopiesHook) s_idleCopiesHook(inUse);
+    if (s_idleCopiesHook) s_idleCopiesHook(inUse, nullptr);
+}
+
+void TextureCache::releaseCopiesOf(const InUse& leaving, const InUse& inUse) {
+    if (s_idleCopiesHook) s_idleCopiesHook(inUse, &leaving);
 }
 
 void TextureCache::removeAllTextures() {

@@ -43,7 +43,12 @@ public:
     /// it showed alone goes, and comes back ahead of its return.
     using InUse = std::unordered_set<const Texture2D*>;
     void releaseIdleCopies(const InUse& inUse);
-    static void setIdleCopiesHook(void (*hook)(const InUse& inUse));
+    /// Asks the renderer to let go of the GPU copies of the pictures in `leaving` that no node in
+    /// `inUse` holds, drawn lately or not (GLES2Renderer::releaseCopiesOf): for the middle of a
+    /// scene fade, when the outgoing scene can no longer be seen.
+    void releaseCopiesOf(const InUse& leaving, const InUse& inUse);
+    /// The renderer's side of both: `leaving` null for releaseIdleCopies.
+    static void setIdleCopiesHook(void (*hook)(const InUse& inUse, const InUse* leaving));
     void removeAllTextures();
 
     std::size_t getTextureCount() const { return m_textures.size(); }
@@ -61,7 +66,7 @@ private:
 
     std::unordered_map<std::string, Texture2D*> m_textures;  // retained
     std::unordered_map<std::string, std::string> m_aliases;  // name as asked -> key in m_textures
-    static void (*s_idleCopiesHook)(const InUse& inUse);
+    static void (*s_idleCopiesHook)(const InUse& inUse, const InUse* leaving);
 };
 
 }  // namespace engine

@@ -67,10 +67,11 @@ void TexturePreloader::preloadImages(const std::vector<std::string>& names) {
 void TexturePreloader::work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_jobQueued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        m_jobQueued.wait(lock, [this] { return m_stopping || nextJob() != m_queue.end(); });
         if (m_stopping) return;
-        Texture2D* texture = m_queue.front();
-        m_queue.erase(m_queue.begin());
+        const auto next = nextJob();
+        Texture2D* texture = *next;
+        m_queue.erase(next);
         auto queued = m_jobs.find(texture);
         if (queued == m_jobs.end()) continue;  // dropped while waiting
         queued->second.started = true;
@@ -130,19 +131,58 @@ std::vector<TexturePreloader::Ready> TexturePreloader::collectReady(std::size_t 
     return ready;
 }
 
+std::vector<Texture2D*>::iterator TexturePreloader::nextJob() {
+    if (m_holds > 0) return m_queue.end();
+    return std::find_if(m_queue.begin(), m_queue.end(), [this](Texture2D* texture) { return m_jobs.at(texture).released; });
+}
+
+void TexturePreloader::startQueued() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Texture2D* texture : m_queue) m_jobs.at(texture).released = true;
+    }
+    m_jobQueued.notify_one();
+}
+
 void TexturePreloader::waitForAll() {
+    startQueued();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_jobDone.wait(lock, [this] {
         if (m_stopping) return true;
         for (const auto& job : m_jobs)
-            if (!job.second.done) return false;
+            if (!job.second.done && (job.second.started || m_holds == 0)) return false;
         return true;
     });
+}
+
+void TexturePreloader::hold() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_holds;
+}
+
+void TexturePreloader::unhold() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_holds > 0) --m_holds;
+    }
+    m_jobQueued.notify_one();
+}
+
+bool TexturePreloader::isHeld() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_holds > 0;
 }
 
 std::size_t TexturePreloader::getPendingCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_jobs.size();
+}
+
+std::size_t TexturePreloader::getUnfinishedCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::size_t unfinished = 0;
+    for (const auto& job : m_jobs) unfinished += !job.second.failed;
+    return unfinished;
 }
 
 void TexturePreloader::releaseTexture(Texture2D* texture) { texture->release(); }

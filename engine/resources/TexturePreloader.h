@@ -53,15 +53,32 @@ public:
             releaseTexture(ready.texture);
         }
     }
-    /// Waits until every queued file is decoded (or failed). For runs that must repeat frame for
-    /// frame: what is uploaded when then no longer depends on the worker's timing.
+    /// Queued files wait for this before the worker starts them: the director calls it once a
+    /// frame between the update and the drawing (and GLES2Renderer::uploadPreloaded before it
+    /// uploads, waitForAll before it waits). So a scene fade made right after its scene (whose
+    /// nodes queued their pictures) holds them before any has started.
+    void startQueued();
+    /// Starts what is queued and waits until every queued file is decoded (or failed), or while
+    /// held until the decoding under way is. For runs that must repeat frame for frame: what is
+    /// uploaded when then no longer depends on the worker's timing.
     void waitForAll();
+    /// While held (hold() more often than unhold()), files are still queued but the worker starts
+    /// none of them (a decode under way finishes): a scene fade holds the incoming scene's
+    /// pictures until the outgoing scene's are let go, so that the two sets are never in memory
+    /// at once (see TransitionFade).
+    void hold();
+    void unhold();
+    bool isHeld() const;
     /// Queued and not yet taken.
     std::size_t getPendingCount() const;
+    /// Queued and not yet taken, except failed decodes (those wait for their draw to decode
+    /// them again and log why): what is still to come to the GPU.
+    std::size_t getUnfinishedCount() const;
 
 private:
     struct Job {
         std::vector<unsigned char> bytes;  // the encoded file, until decoded
+        bool released = false;  // to the worker, at the frame after it was queued
         bool started = false;
         bool done = false;
         bool failed = false;
@@ -75,6 +92,8 @@ private:
 
     TexturePreloader() = default;
     void work();
+    /// The first queued job the worker may start (m_mutex held); end() when none.
+    std::vector<Texture2D*>::iterator nextJob();
     std::vector<Ready> collectReady(std::size_t maxBytes);
     static void releaseTexture(Texture2D* texture);
 
@@ -86,6 +105,7 @@ private:
     std::thread m_worker;
     bool m_stopping = false;
     bool m_enabled = false;
+    unsigned m_holds = 0;
     unsigned long long m_nextOrder = 0;
 };
 

@@ -39,6 +39,13 @@ void expectPicturesOnlyForLoadedSlices(const RollMenu* menu) {
     EXPECT_EQ(cachedPictures("014_map_text.png") + cachedPictures("014_map_overlay.png") > 0, nextToView(15));
 }
 
+// Every slice the view shows has its picture (read ahead of the scroll, not missing).
+void expectSlicesOnScreenLoaded(const RollMenu* menu) {
+    const float bottom = std::max(-menu->getPositionY(), 0.0f);
+    for (int slice = layout::sliceAt(bottom); slice <= layout::sliceAt(bottom + General::windowSize.height - 1); ++slice)
+        EXPECT_TRUE(menu->isSliceLoaded(slice)) << "slice " << slice << " on screen";
+}
+
 }  // namespace
 
 TEST_F(MapTest, TheReturningPlayerSeesTheLastLevelAndBallsByTheirStoredStars) {
@@ -51,7 +58,7 @@ TEST_F(MapTest, TheReturningPlayerSeesTheLastLevelAndBallsByTheirStoredStars) {
     const engine::Point last = menu->getOutPointForLevel(29);
     EXPECT_GT(last.y, 0);
     EXPECT_LT(last.y, General::windowSize.height) << "centred on the last level";
-    EXPECT_LE(menu->getLoadedSliceCount(), 5);
+    EXPECT_LE(menu->getLoadedSliceCount(), 4);
 
     const struct {
         int index;
@@ -114,7 +121,7 @@ TEST_F(MapTest, TheNumbersNearTheViewDrawInOneCallAndTakeNoTextureOfTheirOwn) {
     EXPECT_LE(mostInOneCall, touching * 4);
 }
 
-TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFiveSlicesAtMost) {
+TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFourSlicesAtMost) {
     writeProfile(2);
     showMap();
     RollMenu* menu = path();
@@ -123,9 +130,10 @@ TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFiveSlicesAtMost) {
         for (int frame = 0; frame < 180; frame += 6) {
             step(6);
             SCOPED_TRACE(menu->getPositionY());
-            EXPECT_LE(menu->getLoadedSliceCount(), 5);
-            EXPECT_LE(cachedPictures("_map_slice.png"), 5) << "a picture that left the window of five is let go";
+            EXPECT_LE(menu->getLoadedSliceCount(), 4);
+            EXPECT_LE(cachedPictures("_map_slice.png"), 4) << "a picture that left the window of four is let go";
             expectPicturesOnlyForLoadedSlices(menu);
+            expectSlicesOnScreenLoaded(menu);
         }
     }
     EXPECT_FLOAT_EQ(menu->getPositionY(), -30804.0f);
@@ -145,8 +153,8 @@ TEST_F(MapTest, ThePathLetsItsPicturesGoWhileAnotherSceneRunsAndReadsThemAgainOn
     writeProfile(120);
     showMap();
     RollMenu* menu = path();
-    ASSERT_EQ(menu->getLoadedSliceCount(), 5);
-    EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
+    ASSERT_EQ(menu->getLoadedSliceCount(), 4);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), 4);
     expectPicturesOnlyForLoadedSlices(menu);
 
     // During the fades only the slices on screen keep their pictures; none while the level runs.
@@ -166,8 +174,8 @@ TEST_F(MapTest, ThePathLetsItsPicturesGoWhileAnotherSceneRunsAndReadsThemAgainOn
     EXPECT_GE(menu->getLoadedSliceCount(), 1);
     EXPECT_LE(menu->getLoadedSliceCount(), 2);
     stepSeconds(1.1f);
-    EXPECT_EQ(menu->getLoadedSliceCount(), 5);
-    EXPECT_EQ(cachedPictures("_map_slice.png"), 5);
+    EXPECT_EQ(menu->getLoadedSliceCount(), 4);
+    EXPECT_EQ(cachedPictures("_map_slice.png"), 4);
 }
 
 TEST_F(MapTest, TheFlingIsMeasuredFromWhereTheSwipeTurnedAndCapsAtFourPointsPerMillisecond) {
