@@ -31,6 +31,7 @@ namespace {
 const float kStarDx[3] = {-108, -5, 97};
 constexpr int kWatchVideoFromLevels = 20;
 constexpr float kWatchVideoGap = 4;
+constexpr int kWatchVideoZ = 6;  // the round buttons are at 5
 
 void playEffect(const char* name) { AudioEngine::getInstance()->playEffect(name); }
 }  // namespace
@@ -114,7 +115,9 @@ void EndLevelWindow::build(Node* map) {
     m_watchVideoButton->setPosition(w / 2 + 7, top - m_watchVideoButton->getContentSize().height / 2);
     m_watchVideoButton->setEndedAction(this, selector(&EndLevelWindow::watchVideoPressed), nullptr);
     m_watchVideoButton->setVisible(false);
-    window->addChild(m_watchVideoButton, 3, WindowStack::kTagWatchVideo);
+    // Over the round buttons' depth: it never overlaps them (above), and drawn after them the
+    // buttons, stars and title stay one call.
+    window->addChild(m_watchVideoButton, kWatchVideoZ, WindowStack::kTagWatchVideo);
 
     BoostArea::addTo(window);
     map->addChild(window, 13);

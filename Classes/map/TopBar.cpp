@@ -78,11 +78,6 @@ bool TopBar::build() {
     lifesGlow->setOpacity(0);
     lifesGlow->setPosition(lifesField->getContentSize().width / 2, lifesField->getContentSize().height / 2);
     lifesField->addChild(lifesGlow);
-    m_lifesSweep = GameSprites::frame("lives_sweep_000.png");
-    m_lifesSweep->setBlendFunc(BlendFunc::additive());
-    m_lifesSweep->setVisible(false);
-    m_lifesSweep->setPosition(lifesField->getPosition());
-    addChild(m_lifesSweep, 7);
     m_lifesButton = TouchableSprite::createWithFrame("lives_button_off.png", 0, 80, 0, true, true, 0, true);
     m_lifesButton->setLitTexture("lives_button_on.png");
     m_lifesButton->setTouchAnchorPoint(Point(1.05f, 0.5f));
@@ -90,9 +85,6 @@ bool TopBar::build() {
     m_lifesButton->setPosition(lifesField->getContentSize().width / 2 + 43, lifesField->getContentSize().height / 2 + 3);
     m_lifesButton->setEndedAction(this, selector(&TopBar::lifesPressed), nullptr);
     lifesField->addChild(m_lifesButton, 7);
-    m_heart = GameSprites::frame("heart01.png");
-    m_heart->setPosition(cx - 276 - shift, H - 37);
-    addChild(m_heart, 7);
 
     Sprite* coinsField = GameSprites::frame("coins_field.png");
     m_coinsField = coinsField;
@@ -102,11 +94,6 @@ bool TopBar::build() {
     coinsGlow->setOpacity(0);
     coinsGlow->setPosition(coinsField->getContentSize().width / 2, coinsField->getContentSize().height / 2);
     coinsField->addChild(coinsGlow);
-    m_coinsSweep = GameSprites::frame("coins_sweep_000.png");
-    m_coinsSweep->setBlendFunc(BlendFunc::additive());
-    m_coinsSweep->setVisible(false);
-    m_coinsSweep->setPosition(coinsField->getPositionX(), coinsField->getPositionY() + 10);
-    addChild(m_coinsSweep, 7);
     m_coinsButton = TouchableSprite::createWithFrame("coins_button_off.png", 0, 110, 0, true, true, 0, true);
     m_coinsButton->setLitTexture("coins_button_on.png");
     m_coinsButton->setTouchAnchorPoint(Point(1.05f, 0.5f));
@@ -117,6 +104,23 @@ bool TopBar::build() {
     Sprite* coin = GameSprites::frame("coin_small.png");
     coin->setPosition(45, 40);
     coinsField->addChild(coin);
+
+    // The glints over their fields, then the heart over the lives glint. Each field's glint
+    // stays within its field and the heart within the lives field, so both glints can draw in
+    // one additive call between the fields and the heart.
+    m_lifesSweep = GameSprites::frame("lives_sweep_000.png");
+    m_lifesSweep->setBlendFunc(BlendFunc::additive());
+    m_lifesSweep->setVisible(false);
+    m_lifesSweep->setPosition(lifesField->getPosition());
+    addChild(m_lifesSweep, 7);
+    m_coinsSweep = GameSprites::frame("coins_sweep_000.png");
+    m_coinsSweep->setBlendFunc(BlendFunc::additive());
+    m_coinsSweep->setVisible(false);
+    m_coinsSweep->setPosition(coinsField->getPositionX(), coinsField->getPositionY() + 10);
+    addChild(m_coinsSweep, 7);
+    m_heart = GameSprites::frame("heart01.png");
+    m_heart->setPosition(cx - 276 - shift, H - 37);
+    addChild(m_heart, 7);
 
     m_lifesLabel = counterLabel(lifesField->getPosition());
     addChild(m_lifesLabel, 7);

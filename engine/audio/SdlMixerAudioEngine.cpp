@@ -193,29 +193,58 @@ bool SdlMixerAudioEngine::playBackgroundMusic(const std::string& file, bool loop
     const std::string path = FileUtils::getInstance().fullPathForFilename(file);
     Mix_Music* music = path.empty() ? nullptr : m_mixer->track(path);
     if (!music) return false;
+    m_musicHeld = false;
+    m_musicPausedByGame = false;
     if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
         log(LogLevel::Warning, "Audio: cannot play %s (%s)", file.c_str(), Mix_GetError());
         return false;
     }
     Mix_VolumeMusic(mixerVolume(m_musicVolume));
+    holdSilentMusic();
     return true;
 }
 
-void SdlMixerAudioEngine::stopBackgroundMusic() { Mix_HaltMusic(); }
+void SdlMixerAudioEngine::stopBackgroundMusic() {
+    Mix_HaltMusic();
+    m_musicHeld = false;
+    m_musicPausedByGame = false;
+}
 
 void SdlMixerAudioEngine::pauseBackgroundMusic() {
-    if (Mix_PlayingMusic()) Mix_PauseMusic();
+    if (!Mix_PlayingMusic()) return;
+    m_musicPausedByGame = true;
+    Mix_PauseMusic();
 }
 
 void SdlMixerAudioEngine::resumeBackgroundMusic() {
-    if (Mix_PlayingMusic()) Mix_ResumeMusic();
+    if (!Mix_PlayingMusic()) return;
+    m_musicPausedByGame = false;
+    if (!m_musicHeld) Mix_ResumeMusic();
 }
 
-bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool SdlMixerAudioEngine::isBackgroundMusicPlaying() const {
+    return Mix_PlayingMusic() && !m_musicPausedByGame && (m_musicHeld || !Mix_PausedMusic());
+}
 
 void SdlMixerAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampUnit(volume);
     Mix_VolumeMusic(mixerVolume(m_musicVolume));
+    holdSilentMusic();
+}
+
+void SdlMixerAudioEngine::holdSilentMusic() {
+    if (!Mix_PlayingMusic()) {
+        m_musicHeld = false;
+        return;
+    }
+    const bool silent = mixerVolume(m_musicVolume) == 0;
+    if (silent && !m_musicHeld && !Mix_PausedMusic()) {
+        Mix_PauseMusic();
+        m_musicHeld = true;
+    } else if (!silent && m_musicHeld) {
+        m_musicHeld = false;
+        if (!m_musicPausedByGame) Mix_ResumeMusic();
+    }
 }
 
 unsigned SdlMixerAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {

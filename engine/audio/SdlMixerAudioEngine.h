@@ -11,6 +11,10 @@ namespace engine {
 /// pitch) once resampled for a pitch; music tracks are cached per file. Needs a sound device:
 /// with none (no sound card, or a headless run without SDL_AUDIODRIVER=dummy), create() logs
 /// one line and hands back a silent engine instead, so the game runs on.
+///
+/// A track at music volume 0 (the music switch off, or the first step of a fade-in) cannot be
+/// heard, so it is held where it is instead of being decoded for nobody; it goes on from there
+/// as soon as the volume rises. To the game it is playing all the while.
 class SdlMixerAudioEngine : public AudioEngine {
 public:
     /// Opens the sound device (SDL audio + SDL_mixer) and returns the engine owning it, or a
@@ -45,8 +49,12 @@ public:
 private:
     struct Mixer;
     explicit SdlMixerAudioEngine(std::unique_ptr<Mixer> mixer);
+    /// Holds the track while the music volume is 0 and lets it go on when it rises.
+    void holdSilentMusic();
 
     std::unique_ptr<Mixer> m_mixer;
+    bool m_musicHeld = false;        // paused by holdSilentMusic, not by the game
+    bool m_musicPausedByGame = false;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
 };

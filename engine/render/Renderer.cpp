@@ -32,6 +32,22 @@ bool leavesTargetUnchanged(const V3F_C4B_T2F_Quad& quad, const BlendFunc& blend)
     return blend.source == BlendFunc::kOne || blend.source == BlendFunc::kSourceAlpha;
 }
 
+/// True when `quad`, mapped by `modelView`, lies wholly outside the target's space (0, 0 to
+/// `space`): the viewport clips it away, so it cannot change a pixel. Such quads (the far
+/// stretches of the map's path in its batches) are left out and split nothing.
+bool liesOutside(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView, const Size& space) {
+    const Vertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Point p = modelView.apply(Point(corners[i]->x, corners[i]->y));
+        if (i == 0 || p.x < minX) minX = p.x;
+        if (i == 0 || p.x > maxX) maxX = p.x;
+        if (i == 0 || p.y < minY) minY = p.y;
+        if (i == 0 || p.y > maxY) maxY = p.y;
+    }
+    return maxX <= 0 || maxY <= 0 || minX >= space.width || minY >= space.height;
+}
+
 }  // namespace
 
 void Renderer::beginFrame(const Size& frameSizePixels, const Rect& viewportPixels, const Size& designSize) {
@@ -85,7 +101,8 @@ void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std:
     while (quads < end) {
         // Another program may place or colour its vertices as it likes: its quads are all sent.
         auto leftOut = [&](const V3F_C4B_T2F_Quad& quad) {
-            return !program && (leavesTargetUnchanged(quad, blend) || dropsQuad(quad, modelView));
+            return !program && (leavesTargetUnchanged(quad, blend) || liesOutside(quad, modelView, m_spaceSize) ||
+                                dropsQuad(quad, modelView));
         };
         while (quads < end && leftOut(*quads)) ++quads;
         // The next run of quads that show, at most one call's worth.

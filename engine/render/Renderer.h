@@ -63,6 +63,8 @@ struct CustomDrawCommand {
 /// Quads and triangles are transformed on the CPU into target space and batched: consecutive
 /// draws with the same texture, program and blend function become one draw call. A change of
 /// any of those, a custom draw, a target or scissor change, clear and endFrame flush the batch.
+/// With the standard program, quads that cannot change a pixel (no colour left, or wholly outside
+/// the target's space) are left out and split no batch.
 /// Subclasses only submit what this class has batched, so every renderer counts alike.
 class Renderer {
 public:

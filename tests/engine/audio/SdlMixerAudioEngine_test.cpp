@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioTestFiles.h"
@@ -185,6 +187,56 @@ TEST_F(MixedOutputTest, PanSendsAnEffectToOneSide) {
         EXPECT_EQ(peak[0] > 1000, c.leftHeard) << "left peak " << peak[0];
         EXPECT_EQ(peak[1] > 1000, c.rightHeard) << "right peak " << peak[1];
     }
+}
+
+// The loudest sample mixed in the quarter second that follows `bytes` of output (the buffer the
+// mixer may have had in hand at that moment left out), once the device has written it.
+int peakAfter(const std::string& output, std::uintmax_t bytes) {
+    constexpr std::uintmax_t kSkip = 16 * 1024, kWindow = 44100;  // a quarter second of stereo
+    const std::uintmax_t start = bytes + kSkip - (bytes + kSkip) % 4;
+    while (std::filesystem::file_size(output) < start + kWindow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::ifstream in(output, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(start));
+    std::vector<Sint16> samples(kWindow / sizeof(Sint16));
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(kWindow));
+    int peak = 0;
+    for (Sint16 s : samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+TEST_F(MixedOutputTest, MusicAtVolumeZeroWaitsWhereItIsUntilItCanBeHeard) {
+    const std::string output = folder + "/held.raw";
+    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    std::unique_ptr<AudioEngine> audio = SdlMixerAudioEngine::create();
+    ASSERT_NE(dynamic_cast<SdlMixerAudioEngine*>(audio.get()), nullptr) << (log.empty() ? "" : log.front());
+    const auto mixed = [&output] { return std::filesystem::file_size(output); };
+    // As the map starts its music: silent, then faded in. The 3 s track plays once; the device
+    // mixes more than 4 s of output while it is silent, so a track decoded for nobody would be over.
+    audio->setBackgroundMusicVolume(0.0f);
+    ASSERT_TRUE(audio->playBackgroundMusic("music.wav", false));
+    constexpr std::uintmax_t kFourSeconds = 4 * 44100 * 4;
+    while (mixed() < kFourSeconds) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "muted music still counts as playing";
+    EXPECT_LT(peakAfter(output, mixed()), 10);
+    // What is mixed from the fade's first step on holds the track's start. (This device outruns
+    // real time, so only output counted from before a call says what followed it.)
+    std::uintmax_t before = mixed();
+    audio->setBackgroundMusicVolume(0.01f);
+    EXPECT_GT(peakAfter(output, before), 0);
+
+    // Paused by the game while muted, it stays paused when the volume comes back. (Looping: the
+    // track above is soon over.)
+    ASSERT_TRUE(audio->playBackgroundMusic("music.wav", true));
+    audio->setBackgroundMusicVolume(0.0f);
+    audio->pauseBackgroundMusic();
+    audio->setBackgroundMusicVolume(1.0f);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_LT(peakAfter(output, mixed()), 10);
+    before = mixed();
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_GT(peakAfter(output, before), 1000);
+    audio.reset();
 }
 
 TEST_F(AudioFilesTest, WithoutASoundDeviceTheMixerLogsAndPlaysSilently) {

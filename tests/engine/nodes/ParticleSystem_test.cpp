@@ -375,7 +375,7 @@ TEST_F(ParticleSystemTest, BatchDrawsAllItsEmittersInOneCallAndHandsQuadsBack) {
 
     RecordingRenderer renderer;
     renderer.beginFrame(Size(640, 1136), Rect(0, 0, 640, 1136), Size(640, 1136));
-    batch->visit(renderer, AffineTransform());
+    batch->visit(renderer, AffineTransform::translation(320, 568));  // mid-screen: every particle on it
     renderer.endFrame();
     ASSERT_EQ(renderer.getFrameStats().drawCalls, 1u);
     EXPECT_EQ(renderer.getFrameStats().vertices, 4 * (a->getParticleCount() + b->getParticleCount()));

@@ -73,7 +73,7 @@ TEST_F(SpriteDrawingTest, LooseSpritesOfOneTextureMergeAndOtherTexturesSplit) {
 
 TEST_F(SpriteDrawingTest, BatchDrawsItsVisibleDescendantsInOneCallInDrawingOrder) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet);
-    batch->setPosition(1000, 0);  // the batch's own transform applies to every quad
+    batch->setPosition(100, 0);  // the batch's own transform applies to every quad
     Sprite* front = spriteAt(sheet, 30, 0);
     Sprite* back = spriteAt(sheet, 10, 0);
     Sprite* hidden = spriteAt(sheet, 50, 0);
@@ -92,7 +92,7 @@ TEST_F(SpriteDrawingTest, BatchDrawsItsVisibleDescendantsInOneCallInDrawingOrder
     const auto calls = renderer.getDrawCalls();
     ASSERT_EQ(calls.size(), 1u);  // the loose sprite of the same texture joins the batch's call
     ASSERT_EQ(calls[0]->vertices.size(), 16u);
-    const float expectedLeft[4] = {1015, 1010, 1030, 0};  // nested (in back), back, front, loose
+    const float expectedLeft[4] = {115, 110, 130, 0};  // nested (in back), back, front, loose
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(calls[0]->vertices[std::size_t(i) * 4].vertices.x, expectedLeft[i]);
 }
 

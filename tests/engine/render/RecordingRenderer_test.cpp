@@ -49,6 +49,8 @@ protected:
     // k: scissor off, T: render target pushed, t: popped. Faded out: 0 B with no colour (premultiplied),
     // o A additive with alpha 0 but colour, O B premultiplied with alpha 0 but colour (still adds
     // light), Z B with no colour copied opaque (blending off), Q B with no colour and its own program, M: see below.
+    // Off the target (320 x 480): W B wholly left of it, V B just past its right edge, w B half
+    // in, R B turned so that only a corner reaches in, U B wholly below it with its own program.
     void play(const std::string& steps) {
         const V3F_C4B_T2F_Quad quad = unitQuad();
         V3F_C4B_T2F_Quad clear = quad;
@@ -68,6 +70,19 @@ protected:
                 }
                 case 'Z': renderer.drawQuads(textureB, &clear, 1, identity, BlendFunc::disabled()); break;
                 case 'Q': renderer.drawQuads(textureB, &clear, 1, identity, BlendFunc::premultiplied(), program); break;
+                case 'W': renderer.drawQuads(textureB, &quad, 1, AffineTransform::translation(-1, 5), BlendFunc::premultiplied()); break;
+                case 'V': renderer.drawQuads(textureB, &quad, 1, AffineTransform::translation(320, 5), BlendFunc::premultiplied()); break;
+                case 'w': renderer.drawQuads(textureB, &quad, 1, AffineTransform::translation(-0.5f, 5), BlendFunc::premultiplied()); break;
+                case 'R': {  // the unit quad turned 45 degrees about its corner at (-0.6, 5): one corner is in
+                    AffineTransform turned = AffineTransform::rotation(0.785398f);
+                    turned.tx = -0.6f;
+                    turned.ty = 5;
+                    renderer.drawQuads(textureB, &quad, 1, turned, BlendFunc::premultiplied());
+                    break;
+                }
+                case 'U':
+                    renderer.drawQuads(textureB, &quad, 1, AffineTransform::translation(5, -3), BlendFunc::premultiplied(), program);
+                    break;
                 case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'a': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additive()); break;
@@ -130,6 +145,11 @@ TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBl
         {"AOA", 3, 12},         // premultiplied colour at alpha 0 still adds light
         {"AZA", 3, 12},         // an opaque copy of nothing is black: drawn
         {"AQA", 3, 12},         // another program may ignore the vertex colour: drawn
+        {"AWA", 1, 8},          // a quad wholly off the target is left out and splits nothing
+        {"AVA", 1, 8},
+        {"AwA", 3, 12},         // one partly on it is drawn
+        {"ARA", 3, 12},
+        {"AUA", 3, 12},         // another program may move its vertices itself: drawn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
@@ -285,12 +305,13 @@ TEST_F(RecordingRendererTest, AScissorThatDropsOutsideSendsOnlyTheDrawsThatCanRe
         for (V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br})
             v->vertices = {v->vertices.x * 10 + 60.0f * float(i), v->vertices.y * 10 + 120, 0};
     }
+    Texture2D* canvas = Texture2D::create("/canvas.png", 256, 256);  // holds all three quads
     for (const bool drops : {true, false}) {
         renderer.clearRecord();
         renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
         renderer.pushScissor(Rect(100, 100, 50, 50), drops);
         renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
-        renderer.pushRenderTarget(textureB);
+        renderer.pushRenderTarget(canvas);
         renderer.drawQuads(textureA, quads, 3, AffineTransform(), BlendFunc::premultiplied());
         renderer.popRenderTarget();
         renderer.popScissor();

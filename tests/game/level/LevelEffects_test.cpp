@@ -1,5 +1,6 @@
 #include "game/level/LevelScreenFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "General/TouchableSprite.h"
@@ -44,6 +45,25 @@ const engine::V3F_C4B_T2F_Quad& slotOf(AnimatedParticleSystem* shards, unsigned 
     return shards->getBatchNode()->slotAt(shards->getBatchFirstSlot() + index);
 }
 
+/// How many of `shards`' particles draw on the 640 x 1136 screen (a quad wholly off it is left out).
+unsigned quadsOnScreen(const std::vector<AnimatedParticleSystem*>& shards, int z) {
+    unsigned n = 0;
+    for (AnimatedParticleSystem* s : shards) {
+        if (s->getBatchNode()->getLocalZOrder() != z) continue;
+        const engine::AffineTransform toScreen = s->getBatchNode()->nodeToWorldTransform();
+        for (unsigned i = 0; i < s->getParticleCount(); ++i) {
+            const engine::V3F_C4B_T2F_Quad& q = slotOf(s, i);
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (const engine::V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+                const engine::Point p = toScreen.apply(engine::Point(v->vertices.x, v->vertices.y));
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            n += maxX > 0 && maxY > 0 && minX < 640 && minY < 1136;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 // Blocks shattered together: their shards draw in one call and their spark trails in another
@@ -72,7 +92,9 @@ TEST_F(LevelScreenTest, EffectsOfManyBlocksDrawInOneCallPerPictureAndKeepTheirFr
         // The flask's bubbles are the same sparks, drawn inside the gauge from their own buffer.
         if (call.texture == spark && call.batched) sparkBatches.push_back(call.vertices);
     }
-    EXPECT_EQ(atlasCalls, (std::vector<unsigned>{4 * blockShardQuads, 4 * heartShardQuads}));
+    // Every shard on the screen (those flown off it are left out).
+    EXPECT_EQ(atlasCalls, (std::vector<unsigned>{4 * quadsOnScreen(shards, 0), 4 * quadsOnScreen(shards, 2)}));
+    EXPECT_GE(quadsOnScreen(shards, 0), blockShardQuads / 2);
     unsigned trailQuads = 0;
     level->getEffectBatches().forEachEmitter([&](engine::ParticleSystemQuad* e) {
         if (e->getTexture() == spark) trailQuads += e->getParticleCount();

@@ -1,6 +1,7 @@
 // The rewarded-video boost on the map: the free-boost window, the watch buttons, the host's
 // answers and their rewards, driven by taps through the touch dispatcher at the drawn places.
 // The host's answers come in through the game's entry point, as the phone's bridge sends them.
+#include <algorithm>
 #include <set>
 
 #include "General/TouchableSprite.h"
@@ -194,6 +195,21 @@ TEST_F(BoostTest, WatchingFromTheEndWindowRewardsUnderItAndTheIconOnlyFadesTheRe
     }
     TouchableSprite* watch = map()->getEndLevelWindow()->getWatchVideoButton();
     ASSERT_TRUE(watch->isVisible());
+    {
+        // Hanging below the round buttons, it draws after them: the window's pictures of the
+        // parts atlas (title, stars, buttons) stay one call.
+        engine::RecordingRenderer renderer;
+        drawFrame(renderer);
+        std::vector<std::string> afterTheWindow;
+        for (const auto* draw : renderer.getDrawCalls()) {
+            if (pictureOf(*draw) == "level_complit_window.png") afterTheWindow.clear();
+            afterTheWindow.push_back(pictureOf(*draw));
+        }
+        const auto watchCall = std::find(afterTheWindow.begin(), afterTheWindow.end(), watch->getNormalTextureName());
+        ASSERT_NE(watchCall, afterTheWindow.end());
+        EXPECT_EQ(std::count(afterTheWindow.begin(), watchCall, "kv4_new_parts.png"), 1);
+        EXPECT_EQ(std::count(watchCall, afterTheWindow.end(), "kv4_new_parts.png"), 0);
+    }
     tap(centreOf(watch));
     stepSeconds(0.5f);
     EXPECT_EQ(host.videosAsked, 1);

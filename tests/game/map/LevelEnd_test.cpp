@@ -1,6 +1,5 @@
 #include "General/TouchableSprite.h"
 #include "game/map/MapTestFixture.h"
-#include "core/GLView.h"
 #include "map/EndLevelWindow.h"
 #include "map/LevelEndSequence.h"
 #include "map/NoLifesWindow.h"
@@ -9,7 +8,6 @@
 #include "nodes/LabelBMFont.h"
 #include "nodes/ParticleSystemQuad.h"
 #include "nodes/Sprite.h"
-#include "render/RecordingRenderer.h"
 
 
 TEST_F(MapTest, AWinShowsTheWindowCountsTheScoreUpAndTheBlueBallJumpsOn) {
@@ -214,8 +212,7 @@ TEST_F(MapTest, TheDrainParticlesInFlightDrawInOneCallAndLeaveWithTheMap) {
     });
 
     engine::RecordingRenderer renderer;
-    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
-    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    drawFrame(renderer);
     std::vector<const engine::RecordingRenderer::Command*> batches;
     for (const auto* draw : renderer.getDrawCalls())
         if (draw->key.texture == picture && draw->kind == engine::RecordingRenderer::Command::Kind::Batch) batches.push_back(draw);

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "game/map/MapTestFixture.h"
 #include "core/GLView.h"
 #include "map/RollMenuLayout.h"
 #include "map/WaterLayer.h"
+#include "nodes/LabelBMFont.h"
 #include "nodes/Sprite.h"
 #include "nodes/TransitionFade.h"
 #include "render/RecordingRenderer.h"
@@ -86,17 +88,37 @@ TEST_F(MapTest, TheNumbersNearTheViewDrawInOneCallAndTakeNoTextureOfTheirOwn) {
     showMap();
     const std::size_t texturesBefore = engine::TextureCache::getInstance().getTextureCount();
     engine::RecordingRenderer renderer;
-    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
-    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    drawFrame(renderer);
     EXPECT_EQ(engine::TextureCache::getInstance().getTextureCount(), texturesBefore);
-    // Levels 1 to 30 lie within the five slices around the view: 9 one-digit and 21 two-digit
-    // numbers, four vertices a digit, all in one call of the font's picture.
+    // Every digit on screen (four vertices each) is in one call of the font's picture; digits off
+    // the screen are not drawn at all.
+    const engine::Rect screen(engine::Point(), engine::Director::getInstance().getOpenGLView()->getDesignResolutionSize());
+    unsigned inside = 0, touching = 0;
+    std::function<void(const engine::Node*)> visit = [&](const engine::Node* node) {
+        if (!node->isVisible()) return;
+        if (const auto* label = dynamic_cast<const engine::LabelBMFont*>(node)) {
+            const engine::Rect box = label->getBoundingBox();
+            const engine::Point a = label->getParent()->convertToWorldSpace(box.origin);
+            const engine::Point b = label->getParent()->convertToWorldSpace(engine::Point(box.getMaxX(), box.getMaxY()));
+            const unsigned digits = unsigned(label->getString().size());
+            if (screen.containsPoint(a) && screen.containsPoint(b)) inside += digits;
+            // Letters may reach a little past their label's box.
+            const engine::Rect near(screen.origin.x - 20, screen.origin.y - 20, screen.size.width + 40, screen.size.height + 40);
+            if (near.intersectsRect(engine::Rect(a, engine::Size(b.x - a.x, b.y - a.y)))) touching += digits;
+            return;
+        }
+        for (const engine::Node* child : node->getChildren()) visit(child);
+    };
+    visit(path());
+    visit(path()->getWaterLayer());
+    ASSERT_GE(inside, 5u) << "the view shows several numbers";
     const engine::Texture2D* font = engine::TextureCache::getInstance().getTextureForKey("font_30pt.png");
     ASSERT_NE(font, nullptr);
     unsigned mostInOneCall = 0;
     for (const auto* draw : renderer.getDrawCalls())
         if (draw->key.texture == font) mostInOneCall = std::max(mostInOneCall, draw->vertexCount);
-    EXPECT_EQ(mostInOneCall, (9u + 21u * 2u) * 4u);
+    EXPECT_GE(mostInOneCall, inside * 4);
+    EXPECT_LE(mostInOneCall, touching * 4);
 }
 
 TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFourSlicesAtMost) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "AppDelegate.h"
 #include "game/map/MapTestFixture.h"
 #include "map/CountUp.h"
@@ -81,6 +83,31 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     map->addCoins(350, true);
     stepSeconds(1);
     EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));
+}
+
+TEST_F(MapTest, BothGlintsDrawInOneCallBetweenTheFieldsAndTheHeart) {
+    writeProfile(3);
+    Map* map = showMap();
+    map->getTopBar()->showLifeSweep();
+    map->getTopBar()->showCoinSweep();
+    step(8);  // both glints halfway across their fields
+    engine::RecordingRenderer renderer;
+    drawFrame(renderer);
+    // The calls that draw only in the bar's left part (the flask is right of it).
+    std::vector<std::string> calls;
+    for (const auto* draw : renderer.getDrawCalls()) {
+        const bool inTheBar = !draw->vertices.empty() &&
+                              std::all_of(draw->vertices.begin(), draw->vertices.end(), [](const engine::V3F_C4B_T2F& v) {
+                                  return v.vertices.y >= 1050 && v.vertices.x <= 340;
+                              });
+        if (!inTheBar) continue;
+        const bool additive = draw->key.blend == engine::BlendFunc::additive();
+        calls.push_back(pictureOf(*draw) + (additive ? " +" : "") + " " + std::to_string(draw->vertexCount / 4));
+    }
+    // Fields with their buttons and the coin; both glints; the heart over the lives glint; the
+    // two counters.
+    EXPECT_EQ(calls, (std::vector<std::string>{"kv4_ingame_parts.png 5", "kv4_ingame_parts.png + 2",
+                                               "kv4_ingame_parts.png 1", "font_30pt.png 4"}));
 }
 
 TEST_F(MapTest, NoLivesAndNoDeadlineStartsTheWaitOnceAndKeepsIt) {

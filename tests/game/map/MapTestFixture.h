@@ -3,11 +3,14 @@
 #include "game/GameTestFixture.h"
 #include "General/Host.h"
 #include "core/Director.h"
+#include "core/GLView.h"
 #include "core/TouchDispatcher.h"
 #include "map/Map.h"
 #include "map/RollMenu.h"
 #include "map/WallClock.h"
 #include "nodes/Scene.h"
+#include "render/RecordingRenderer.h"
+#include "resources/Texture2D.h"
 #include "resources/UserDefault.h"
 #include "storage/GameData.h"
 #include "storage/ObjCCalls.h"
@@ -82,6 +85,18 @@ protected:
         director.replaceScene(Map::scene());
         Map::levelComplete();
         step(1);
+    }
+
+    /// One frame of the map's scene drawn into `renderer`, as the host draws it.
+    static void drawFrame(engine::RecordingRenderer& renderer) {
+        engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+        renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    }
+
+    /// The file name of the picture a draw call used ("" for none or a picture made in memory).
+    static std::string pictureOf(const engine::RecordingRenderer::Command& draw) {
+        const std::string path = draw.key.texture ? draw.key.texture->getPath() : "";
+        return path.substr(path.find_last_of('/') + 1);
     }
 
     /// Where a node's centre is on screen.

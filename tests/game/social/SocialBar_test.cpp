@@ -10,10 +10,7 @@
 #include "General/TouchableSprite.h"
 #include "game/map/MapTestFixture.h"
 #include "map/EndLevelWindow.h"
-#include "core/GLView.h"
 #include "nodes/TextLabel.h"
-#include "render/RecordingRenderer.h"
-#include "resources/Texture2D.h"
 #include "social/FacebookController.h"
 #include "social/MFacebook.h"
 
@@ -134,8 +131,7 @@ TEST_F(SocialBarTest, TheBarDrawsEachOfItsPicturesOnceWithTheCheckShowing) {
     stepSeconds(0.3f);  // the check's spinner and sign are shown
     ASSERT_EQ(opacity(SocialBar::kSpinner), 255);
     engine::RecordingRenderer renderer;
-    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
-    renderer.drawFrame(*Map::scene(), view->getFrameSize(), view->getViewport(), view->getDesignResolutionSize());
+    drawFrame(renderer);
     // The calls that draw only along the bottom of the screen: the plate, the player's card in
     // the friends strip (drawn clipped, so in calls of its own), then the overlays, the check's
     // icons, the connect button with its "f", and the button's text.
@@ -146,8 +142,7 @@ TEST_F(SocialBarTest, TheBarDrawsEachOfItsPicturesOnceWithTheCheckShowing) {
         const bool alongTheBottom = std::all_of(draw->vertices.begin(), draw->vertices.end(),
                                                 [](const engine::V3F_C4B_T2F& v) { return v.vertices.y <= 100.5f; });
         if (!alongTheBottom) continue;
-        const std::string path = draw->key.texture ? draw->key.texture->getPath() : "";
-        pictures.push_back(path.substr(path.find_last_of('/') + 1));
+        pictures.push_back(pictureOf(*draw));
         quads.push_back(draw->vertexCount / 4);
     }
     EXPECT_EQ(pictures, (std::vector<std::string>{"kv4_nakladki.png", "kv4_nakladki.png", "", "facebook_score_font.png",
