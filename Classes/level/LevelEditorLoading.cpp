@@ -49,6 +49,19 @@ private:
     }
 };
 
+/// A block's angle: the files hold whole degrees ("0", "90", "-90"), read here without a library
+/// conversion each; anything else is read as pugixml reads a number. A whole number of up to six
+/// digits is exact in a float, and "-0" stays −0, so both ways give the same value.
+float blockAngle(pugi::xml_attribute angle) {
+    const char* text = angle.value();
+    const bool negative = *text == '-';
+    if (negative) ++text;
+    int value = 0, digits = 0;
+    for (; *text >= '0' && *text <= '9' && digits < 6; ++text, ++digits) value = value * 10 + (*text - '0');
+    if (digits == 0 || *text != '\0') return angle.as_float();
+    return negative ? -float(value) : float(value);
+}
+
 }  // namespace
 
 bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, LevelResult* result) {
@@ -85,7 +98,7 @@ bool LevelEditor::openLevel(pugi::xml_document* document, int levelNumber, Level
             engine::log("Level block skipped: position (%g, %g) is off any screen", x, y);
             continue;
         }
-        const float angle = attributes.angle.as_float();
+        const float angle = blockAngle(attributes.angle);
         // A body turned by NaN or infinity poisons every body it touches.
         const bool angleUsable = std::isfinite(angle);
         PhysicSprite* sprite = createGlassBody(type, x + recentre, y, angleUsable ? angle : 0.0f);
