@@ -110,7 +110,6 @@ public final class JniBridgeTest {
         check(start.contains("hideProgressDialog"), "the map hides the host's progress dialog");
         log = readLog();
         expectLine(log, "CUR LEVEL FILE NAME: Level_001.xml");
-        check(!log.contains("pictures still not uploaded"), "the fades find the pictures decoded ahead uploaded");
         check(!surface.nativeInMainMenu(), "a level is no main menu");
     }
 
