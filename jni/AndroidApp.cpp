@@ -97,6 +97,9 @@ void AndroidApp::render(long long frameTimeNanos) {
     if (m_hadFrame) dt = std::clamp(double(frameTimeNanos - m_lastFrameNanos) * 1e-9, 0.0, kLongestFrameSeconds);
     m_lastFrameNanos = frameTimeNanos;
     m_hadFrame = true;
+    // Pictures the worker decoded ahead go up a few MB a frame, as on the desktop; a fade waits
+    // for them at full colour.
+    if (m_renderer) m_renderer->uploadPreloaded();
     director.mainLoop(static_cast<float>(dt));
     m_context->present();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "nodes/LayerColor.h"
 #include "nodes/TexturesInUse.h"
 #include "resources/TextureCache.h"
@@ -85,7 +86,13 @@ void TransitionFade::update(float dt) {
         // Full colour, neither scene drawn, the clock of the fade stopped.
         m_waited += dt;
         m_elapsed = half;
-        if (picturesToCome() && m_waited < kMostWaitSeconds) return;
+        if (picturesToCome()) {
+            if (m_waited < kMostWaitSeconds) return;
+            // The host does not upload pictures decoded ahead (or they are too slow to come):
+            // they will be uploaded by their first draw.
+            log(LogLevel::Warning, "TransitionFade: %zu pictures still not uploaded after %.1f s; the new scene shows without waiting",
+                TexturePreloader::getInstance().getUnfinishedCount(), m_waited);
+        }
         m_waitingForPictures = false;
         showInScene();
         return;
