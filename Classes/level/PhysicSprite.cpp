@@ -6,23 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVANE_ASAN 1
-#endif
-#endif
-#ifdef KELVANE_ASAN
-#include <sanitizer/asan_interface.h>
-#define KELVANE_POISON(memory, size) ASAN_POISON_MEMORY_REGION(memory, size)
-#define KELVANE_UNPOISON(memory, size) ASAN_UNPOISON_MEMORY_REGION(memory, size)
-#else
-#define KELVANE_POISON(memory, size) ((void)(memory), (void)(size))
-#define KELVANE_UNPOISON(memory, size) ((void)(memory), (void)(size))
-#endif
 
 #include "General/General.h"
 #include "General/GameSprites.h"
@@ -33,6 +16,7 @@
 #include "actions/FadeTo.h"
 #include "actions/Sequence.h"
 #include "audio/AudioEngine.h"
+#include "base/KeptMemory.h"
 #include "level/BlockFrames.h"
 #include "level/LevelEditor.h"
 #include "level/LevelEffects.h"
@@ -72,41 +56,18 @@ PhysicSprite::~PhysicSprite() = default;
 
 namespace {
 
-// Up to this many blocks' memory is kept (a level has at most 400 blocks; a few dozen usually).
-constexpr std::size_t kKeptBlocks = 512;
-
-// Never destroyed: a block let go during the program's exit still finds it.
-std::vector<void*>& keptBlocks() {
-    static std::vector<void*>* kept = [] {
-        auto* made = new std::vector<void*>();
-        made->reserve(kKeptBlocks);
-        return made;
-    }();
+// Never destroyed: a block let go during the program's exit still finds it. Up to 512 blocks'
+// memory is kept (a level has at most 400 blocks; a few dozen usually).
+engine::KeptMemory& keptBlocks() {
+    static auto* kept = new engine::KeptMemory(sizeof(PhysicSprite), 512);
     return *kept;
 }
 
 }  // namespace
 
-void* PhysicSprite::operator new(std::size_t size) {
-    std::vector<void*>& kept = keptBlocks();
-    if (size != sizeof(PhysicSprite) || kept.empty()) return ::operator new(size);
-    void* memory = kept.back();
-    kept.pop_back();
-    KELVANE_UNPOISON(memory, size);
-    return memory;
-}
+void* PhysicSprite::operator new(std::size_t size) { return keptBlocks().take(size); }
 
-void PhysicSprite::operator delete(void* memory, std::size_t size) noexcept {
-    if (!memory) return;
-    std::vector<void*>& kept = keptBlocks();
-    if (size != sizeof(PhysicSprite) || kept.size() >= kKeptBlocks) {
-        ::operator delete(memory);
-        return;
-    }
-    // A sanitized build still catches a block used after it was let go.
-    KELVANE_POISON(memory, size);
-    kept.push_back(memory);
-}
+void PhysicSprite::operator delete(void* memory, std::size_t size) noexcept { keptBlocks().give(memory, size); }
 
 int PhysicSprite::cellsOfType(int type) {
     static const int kCells[8] = {1, 2, 3, 4, 1, 4, 3, 1};

@@ -105,10 +105,6 @@ void TransitionFade::update(float dt) {
     }
 }
 
-}  // namespace engine
-
-namespace engine {
-
 void TransitionFade::swapPictures() {
     getOutScene()->setVisible(false);
     TextureCache::getInstance().releaseCopiesOf(texturesInUse(*getOutScene()), texturesInUse(*getInScene()));

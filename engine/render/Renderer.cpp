@@ -32,20 +32,26 @@ bool leavesTargetUnchanged(const V3F_C4B_T2F_Quad& quad, const BlendFunc& blend)
     return blend.source == BlendFunc::kOne || blend.source == BlendFunc::kSourceAlpha;
 }
 
+/// The box around `count` vertices mapped by `modelView`.
+Rect mappedBounds(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point p = modelView.apply(Point(vertices[i].vertices.x, vertices[i].vertices.y));
+        if (i == 0 || p.x < x0) x0 = p.x;
+        if (i == 0 || p.x > x1) x1 = p.x;
+        if (i == 0 || p.y < y0) y0 = p.y;
+        if (i == 0 || p.y > y1) y1 = p.y;
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 /// True when `quad`, mapped by `modelView`, lies wholly outside the target's space (0, 0 to
 /// `space`): the viewport clips it away, so it cannot change a pixel. Such quads (the far
 /// stretches of the map's path in its batches) are left out and split nothing.
 bool liesOutside(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView, const Size& space) {
-    const Vertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Point p = modelView.apply(Point(corners[i]->x, corners[i]->y));
-        if (i == 0 || p.x < minX) minX = p.x;
-        if (i == 0 || p.x > maxX) maxX = p.x;
-        if (i == 0 || p.y < minY) minY = p.y;
-        if (i == 0 || p.y > maxY) maxY = p.y;
-    }
-    return maxX <= 0 || maxY <= 0 || minX >= space.width || minY >= space.height;
+    const V3F_C4B_T2F corners[4] = {quad.tl, quad.bl, quad.tr, quad.br};
+    const Rect box = mappedBounds(corners, 4, modelView);
+    return box.getMaxX() <= 0 || box.getMaxY() <= 0 || box.getMinX() >= space.width || box.getMinY() >= space.height;
 }
 
 }  // namespace
@@ -251,15 +257,7 @@ bool Renderer::dropsQuad(const V3F_C4B_T2F_Quad& quad, const AffineTransform& mo
 
 bool Renderer::dropsVertices(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) const {
     if (!dropping() || count == 0) return false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Point p = modelView.apply(Point(vertices[i].vertices.x, vertices[i].vertices.y));
-        if (i == 0 || p.x < x0) x0 = p.x;
-        if (i == 0 || p.x > x1) x1 = p.x;
-        if (i == 0 || p.y < y0) y0 = p.y;
-        if (i == 0 || p.y > y1) y1 = p.y;
-    }
-    return dropsBounds(Rect(x0, y0, x1 - x0, y1 - y0));
+    return dropsBounds(mappedBounds(vertices, count, modelView));
 }
 
 Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {
