@@ -6,16 +6,18 @@
 #
 # What is on screen while measuring (SCENE):
 #   map     the map after the splash (a store with two levels unlocked, so the map shows instead
-#           of the first level); measured from 6 s, once the fade to the map has ended and the
-#           connection sign, shown for 3 s after the check, has faded out
+#           of the first level); measured from 8 s, once the fade to the map has ended and the
+#           connection sign (the check starts when the map appears, about 2.2 s in; the sign
+#           shows 2 s later for 3 s and fades out by about 7.75 s) is gone
 #   settings  the same map with its settings window open (no dim layer: the map shows around
 #           it): the side-menu toggle at (41, 107) is tapped at 5 s and the settings button,
-#           unfolded to (108, 236), at 5.6 s, through the scripted taps; measured from 7 s
+#           unfolded to (108, 236), at 5.6 s, through the scripted taps; measured from 8 s, as the map
 #   pause   level 2 with its pause menu open: the pause button is tapped at its drawn place at
 #           5 s through the host's scripted taps (the real touch path); measured from 7 s
 #
 # What still changes on a resting map is the two glints of the top bar (each 0.8 s every 3 to 6 s);
-# in a window the host redraws and shows only the part they cover.
+# in a window the host redraws and shows only the part they cover. The map's music plays all the
+# while (music is on in a fresh store), decoded and mixed by the sound thread.
 #
 # Usage: bench/idle_cpu.sh [path/to/kelvane] [measure-seconds] [map|settings|pause]
 set -euo pipefail
@@ -33,7 +35,7 @@ case "$scene" in
   map|settings)
     # A short headless run unlocks level 2 in the store; the measured run then starts on the map.
     "$binary" --headless --fixed-dt --profile "$profile" --fresh --level 2 --frames 1 >/dev/null 2>&1
-    if [ "$scene" = map ]; then args=(); settle=6; else args=(--taps "41,107@5;108,236@5.6"); settle=7; fi ;;
+    if [ "$scene" = map ]; then args=(); else args=(--taps "41,107@5;108,236@5.6"); fi; settle=8 ;;
   # The pause button stands at (609, 1101) on the 640 x 1136 design screen.
   pause) args=(--fresh --level 2 --taps "609,1101@5"); settle=7 ;;
   *) echo "idle_cpu: unknown scene '$scene' (map, settings or pause)" >&2; exit 2 ;;
