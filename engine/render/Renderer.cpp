@@ -32,11 +32,13 @@ bool leavesTargetUnchanged(const V3F_C4B_T2F_Quad& quad, const BlendFunc& blend)
     return blend.source == BlendFunc::kOne || blend.source == BlendFunc::kSourceAlpha;
 }
 
-/// The box around `count` vertices mapped by `modelView`.
-Rect mappedBounds(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) {
+/// The box around the `count` positions `positionAt(i)` gives, mapped by `modelView`.
+template <class PositionAt>
+Rect mappedBounds(std::size_t count, const AffineTransform& modelView, PositionAt positionAt) {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const Point p = modelView.apply(Point(vertices[i].vertices.x, vertices[i].vertices.y));
+        const Vertex3F& v = positionAt(i);
+        const Point p = modelView.apply(Point(v.x, v.y));
         if (i == 0 || p.x < x0) x0 = p.x;
         if (i == 0 || p.x > x1) x1 = p.x;
         if (i == 0 || p.y < y0) y0 = p.y;
@@ -45,12 +47,16 @@ Rect mappedBounds(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTr
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+Rect mappedBounds(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) {
+    const Vertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
+    return mappedBounds(4, modelView, [&](std::size_t i) -> const Vertex3F& { return *corners[i]; });
+}
+
 /// True when `quad`, mapped by `modelView`, lies wholly outside the target's space (0, 0 to
 /// `space`): the viewport clips it away, so it cannot change a pixel. Such quads (the far
 /// stretches of the map's path in its batches) are left out and split nothing.
 bool liesOutside(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView, const Size& space) {
-    const V3F_C4B_T2F corners[4] = {quad.tl, quad.bl, quad.tr, quad.br};
-    const Rect box = mappedBounds(corners, 4, modelView);
+    const Rect box = mappedBounds(quad, modelView);
     return box.getMaxX() <= 0 || box.getMaxY() <= 0 || box.getMinX() >= space.width || box.getMinY() >= space.height;
 }
 
@@ -251,13 +257,13 @@ bool Renderer::dropsBounds(const Rect& bounds) const {
 
 bool Renderer::dropsQuad(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) const {
     if (!dropping()) return false;
-    const V3F_C4B_T2F corners[4] = {quad.tl, quad.bl, quad.tr, quad.br};
-    return dropsVertices(corners, 4, modelView);
+    return dropsBounds(mappedBounds(quad, modelView));
 }
 
 bool Renderer::dropsVertices(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) const {
     if (!dropping() || count == 0) return false;
-    return dropsBounds(mappedBounds(vertices, count, modelView));
+    const auto positionAt = [vertices](std::size_t i) -> const Vertex3F& { return vertices[i].vertices; };
+    return dropsBounds(mappedBounds(count, modelView, positionAt));
 }
 
 Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {

@@ -210,8 +210,7 @@ TEST(DesktopAppTest, OnTheMapEscClosesTheWindowThenQuitsAndTheWheelScrolls) {
     ASSERT_TRUE(app.start());
     ObjCCalls::setLevelsCount(40);  // a returning player: the splash hands over to the map
     ObjCCalls::setLastLevel(20);
-    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
-    ASSERT_TRUE(Map::mapIsVisible());
+    ASSERT_TRUE(host_test::stepUntilTheMapShows(app));
     Map* map = Map::sharedInstance();
 
     const float before = map->getRollMenu()->getTargetY();
@@ -297,8 +296,7 @@ TEST(DesktopAppTest, AFreshStoreStartsWithTheCountersAskedForAndTheHostNamesItsA
 
     desktop::DesktopApp app(options);
     ASSERT_TRUE(app.start());
-    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
-    ASSERT_TRUE(Map::mapIsVisible()) << "41 levels: the splash hands over to the map";
+    ASSERT_TRUE(host_test::stepUntilTheMapShows(app)) << "41 levels: the splash hands over to the map";
     EXPECT_EQ(Map::getUnlockedLevelsCount(), 41);
     EXPECT_EQ(ObjCCalls::getLevelStars(39), 3);
     EXPECT_EQ(ObjCCalls::getLevelStars(40), -1);  // the newest is not finished

@@ -37,4 +37,12 @@ inline std::unique_ptr<engine::HeadlessGLContext> prepareNewRun() {
     return engine::HeadlessGLContext::create(1, 1);
 }
 
+/// Steps `app` until the splash has handed over to the map (at most 4 s); false when a step
+/// fails or the map never shows.
+inline bool stepUntilTheMapShows(desktop::DesktopApp& app) {
+    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i)
+        if (!app.step()) return false;
+    return Map::mapIsVisible();
+}
+
 }  // namespace host_test

@@ -68,8 +68,7 @@ TEST_P(VideoOverlayTest, TheVideoOptionDecidesWhatTheOverlayEndsWith) {
     ASSERT_TRUE(app.start());
     ObjCCalls::setLevelsCount(12);  // a returning player: the splash hands over to the map
     ObjCCalls::setLastLevel(11);
-    for (int i = 0; i < 4 * 60 && !Map::mapIsVisible(); ++i) ASSERT_TRUE(app.step());
-    ASSERT_TRUE(Map::mapIsVisible());
+    ASSERT_TRUE(host_test::stepUntilTheMapShows(app));
     Map* map = Map::sharedInstance();
     const auto& host = static_cast<desktop::DesktopHost&>(Host::get());
     auto run = [&app](double seconds) {
