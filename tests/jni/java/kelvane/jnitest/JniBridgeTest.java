@@ -133,12 +133,17 @@ public final class JniBridgeTest {
 
     /** The host made its surface again: nothing is launched twice. */
     private void surfaceRecreated() {
-        boolean inMenu = surface.nativeInMainMenu();
+        // The fade back to the map holds its full colour until the map's pictures are decoded, which
+        // the worker does in real time while these frames run faster; on a busy machine it is still
+        // fading at 12 s. It gives up waiting after 1 s of frames, so 3 s more always reach the map.
+        double most = seconds + 3.0;
+        while (!surface.nativeInMainMenu() && seconds < most) runFor(1.0 / 60.0);
+        check(surface.nativeInMainMenu(), "the fade after level 1 ends on the map");
         renderer.nativeInit(WIDTH, HEIGHT);
         runFor(0.1);
         List<String> again = Calls.sinceLastLook();
         check(!again.contains("cancelTryPlayAgainNotification"), "a second nativeInit does not launch again");
-        check(surface.nativeInMainMenu() == inMenu, "a second nativeInit leaves the running scene");
+        check(surface.nativeInMainMenu(), "a second nativeInit leaves the running scene");
         readLog();
     }
 
