@@ -109,7 +109,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
         return;
     }
     if (frame->getTexture() != m_texture) {
-        if (m_batchNode) {
+        if (m_batchNode && frame->getTexture() != m_batchNode->getTexture()) {
             log(LogLevel::Warning, "Sprite: frame is not in the batch's texture; frame not shown");
             return;
         }
@@ -171,7 +171,7 @@ QuadTexCoords Sprite::getTexCoords() const {
 void Sprite::addChild(Node* child, int zOrder, int tag) {
     if (m_batchNode) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        if (!sprite || sprite->getTexture() != m_texture) {
+        if (!sprite || (sprite->getTexture() && sprite->getTexture() != m_batchNode->getTexture())) {
             log(LogLevel::Warning, "Sprite: children of a batched sprite must be sprites of the batch's texture");
             return;
         }
@@ -218,7 +218,7 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
         if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->appendBatchQuads(quads, toBatch);
     };
     for (; i < count && m_children.at(i)->getLocalZOrder() < 0; ++i) appendChild(m_children.at(i));
-    if (getDisplayedOpacity() > 0) {
+    if (getDisplayedOpacity() > 0 && m_texture) {
         V3F_C4B_T2F_Quad quad = getQuad();
         for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
             const Point p = toBatch.apply(Point(v->vertices.x, v->vertices.y));

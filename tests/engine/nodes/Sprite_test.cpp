@@ -98,6 +98,33 @@ TEST_F(SpriteTest, BatchAcceptsOnlySpritesOfItsTexture) {
     EXPECT_EQ(inSheet->getBatchNode(), nullptr);
 }
 
+// The game falls back to an empty sprite when a frame is missing from its atlas, and keeps the
+// pointer: the batch must keep it too (a refused node was freed at the end of the frame and the
+// map crashed on its next action).
+TEST_F(SpriteTest, ASpriteWithoutAPictureStaysInAnyBatchAndCanShowOneOfItsFramesLater) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("sheet_format2.png");
+    ASSERT_NE(batch, nullptr);
+    Sprite* empty = Sprite::create();
+    batch->addChild(empty);
+    EXPECT_EQ(empty->getParent(), batch);
+    EXPECT_EQ(empty->getBatchNode(), batch);
+    Sprite* emptyChild = Sprite::create();
+    empty->addChild(emptyChild);
+    EXPECT_EQ(emptyChild->getParent(), empty);
+    Sprite* other = Sprite::create("font.png");
+    ASSERT_NE(other, nullptr);
+    empty->addChild(other);
+    EXPECT_EQ(other->getParent(), nullptr) << "a picture of another texture is still refused";
+
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    empty->appendBatchQuads(quads, AffineTransform());
+    EXPECT_TRUE(quads.empty()) << "nothing to draw";
+    empty->setDisplayFrameWithName("plain.png");
+    EXPECT_TRUE(empty->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("plain.png")));
+    empty->appendBatchQuads(quads, AffineTransform());
+    EXPECT_EQ(quads.size(), 1u);
+}
+
 TEST_F(SpriteTest, ATransparentSpriteChangesNoPictureButItsVisibleChildrenDo) {
     Node* root = Node::create();
     Sprite* spinner = Sprite::createWithSpriteFrameName("plain.png");
