@@ -230,11 +230,22 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
     for (; i < count; ++i) appendChild(m_children.at(i));
 }
 
+bool Sprite::leavesScreenAsItIs() const {
+    if (!m_texture || getDisplayedOpacity() == 0) return true;  // as draw and the batch decide
+    // A picture of clear pixels: every premultiplied channel is 0, so the vertex colour makes it
+    // no more than 0, and a blend whose destination factor is 1 for a zero source keeps what is
+    // there (a multiplying blend would not).
+    const unsigned keep = m_blendFunc.destination;
+    if (keep != BlendFunc::kOne && keep != BlendFunc::kOneMinusSourceAlpha && keep != BlendFunc::kOneMinusSourceColor)
+        return false;
+    return m_texture->isKnownClear(SpriteFrame::coveredRect(m_rect, m_rectRotated));
+}
+
 void Sprite::addVisualState(VisualHash& hash) const {
-    // A fully transparent sprite draws nothing (see draw): how it turns or which picture it holds
-    // cannot be seen (a spinner that faded out and spins on). Its children can, and they stand
-    // where its transform puts them.
-    if (getDisplayedOpacity() == 0) {
+    // A sprite that draws nothing visible (no opacity, or clear pixels): how it turns or which
+    // such picture it holds cannot be seen (a spinner that faded out and spins on, a sweep's
+    // empty frames). Its children can, and they stand where its transform puts them.
+    if (leavesScreenAsItIs()) {
         hash.add(std::uint8_t{0});
         if (!getChildren().empty()) Node::addVisualState(hash);
         return;
@@ -247,8 +258,7 @@ void Sprite::addVisualState(VisualHash& hash) const {
 
 bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
     *bounds = Rect();
-    // As draw and the batch decide: no picture or no opacity, nothing on the screen.
-    if (!m_texture || getDisplayedOpacity() == 0) return true;
+    if (leavesScreenAsItIs()) return true;
     const V3F_C4B_T2F_Quad quad = getQuad();
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool first = true;
