@@ -84,8 +84,11 @@ void TouchableSprite::setSwallow(bool swallow) { m_swallow = swallow; }
 
 void TouchableSprite::setNormalTexture(const char* name) {
     m_normalTextureName = name ? name : "";
+    // A frame the cache holds already is shown at once (frameForPicture would only find it again);
+    // otherwise the picture may be a whole image file, made into a frame here.
+    if (!m_normalFrame.find(m_normalTextureName) && !General::frameForPicture(m_normalTextureName)) return;
     // Sprite::setDisplayFrame leaves the blend function alone, so a button drawn additively stays so.
-    if (General::frameForPicture(m_normalTextureName)) setDisplayFrameWithName(m_normalTextureName);
+    m_normalFrame.showOn(*this, m_normalTextureName);
 }
 
 void TouchableSprite::setLitTexture(const char* frameName) {
@@ -93,7 +96,7 @@ void TouchableSprite::setLitTexture(const char* frameName) {
     // The same pressed look again (a switch put back at every level's start): the overlay at rest
     // is what a new one would be, so it stays.
     if (m_litOverlay && frameName && m_litTextureName == frameName && litOverlayAtRest() &&
-        m_litOverlay->isFrameDisplayed(SpriteFrameCache::getInstance().findSpriteFrame(m_litTextureName)))
+        m_litOverlay->isFrameDisplayed(m_litFrame.find(m_litTextureName)))
         return;
     m_litTextureName = frameName ? frameName : "";
     removeLitOverlay();

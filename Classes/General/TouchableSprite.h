@@ -5,6 +5,7 @@
 #include "core/Selectors.h"
 #include "core/Touch.h"
 #include "nodes/Sprite.h"
+#include "resources/FrameByName.h"
 
 /// The game's one button class: every button, window background and tappable picture is one.
 ///
@@ -117,6 +118,10 @@ private:
     bool m_released = true;
     std::string m_normalTextureName;
     std::string m_litTextureName;
+    // The two pictures' frames as last looked up: a switch is set to the same pictures at every
+    // level's start.
+    engine::FrameByName m_normalFrame;
+    engine::FrameByName m_litFrame;
     int m_touchTag = kInvalidTag;
     bool m_allowChangeTexture = false;
     bool m_allowOpacityControl = false;

@@ -13,7 +13,7 @@ class BlockFrames {
 public:
     struct Picture {
         engine::SpriteFrame* frame;  // not retained; null when the atlas has no such frame
-        const std::string& name;     // "red_x2.png"; ice shows its last growth frame, "ice_x2_014.png"
+        const std::string& name;     // kept for the whole run; "red_x2.png", ice its last growth frame "ice_x2_014.png"
     };
 
     /// The picture of a block of `material` (LevelEditor::kBlue … kMetal) and `type` (kX1 …

@@ -82,7 +82,9 @@ const BlockOutlines::Outline* BlockOutlines::forType(int type) {
                                 LevelEditor::blockTypeFileNames[t]);
                     continue;
                 }
-                outline.polygons.push_back(std::move(points));
+                b2PolygonShape shape;
+                shape.Set(points.data(), int(points.size()));
+                outline.polygons.push_back(shape);
             }
         }
     }

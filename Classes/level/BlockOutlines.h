@@ -7,12 +7,12 @@
 
 /// The outlines of the polygon block types, read once from the shape file "phys_shapes3.xml":
 /// each type's convex polygons in metres around the block's centre, checked before Box2D sees
-/// them.
+/// them and kept as the Box2D shapes every block of the type is given (made once, not per block).
 class BlockOutlines {
 public:
     struct Outline {
         bool found = false;
-        std::vector<std::vector<b2Vec2>> polygons;
+        std::vector<b2PolygonShape> polygons;
     };
 
     /// The outline of `type` (x1 … angle); null for the circle, an unknown type, or while the

@@ -13,6 +13,8 @@ using engine::Point;
 
 namespace {
 const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+const std::string kLivesSweepFirst = "lives_sweep_000.png";
+const std::string kCoinsSweepFirst = "coins_sweep_000.png";
 
 constexpr int kWaitLengths = 4;
 
@@ -42,13 +44,13 @@ void LevelDecorations::start() {
     runFirstWait(m_sparkLoop, kSparkLoop, &LevelDecorations::showRandomSpark);
     if (m_livesSweep) {
         m_livesSweep->stopAllActions();
-        m_livesSweep->setDisplayFrameWithName("lives_sweep_000.png");
+        m_livesSweepFirst.showOn(*m_livesSweep, kLivesSweepFirst);
         m_livesSweep->setVisible(false);
         runFirstWait(m_livesSweep, kLivesLoop, &LevelDecorations::showLifeSweep);
     }
     if (m_coinsSweep) {
         m_coinsSweep->stopAllActions();
-        m_coinsSweep->setDisplayFrameWithName("coins_sweep_000.png");
+        m_coinsSweepFirst.showOn(*m_coinsSweep, kCoinsSweepFirst);
         m_coinsSweep->setVisible(false);
         runFirstWait(m_coinsSweep, kCoinsLoop, &LevelDecorations::showCoinSweep);
     }

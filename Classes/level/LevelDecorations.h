@@ -5,6 +5,7 @@
 #include "base/Geometry.h"
 #include "level/HeldAction.h"
 #include "level/LevelAnimations.h"
+#include "resources/FrameByName.h"
 
 namespace engine {
 class Node;
@@ -53,6 +54,9 @@ private:
     HeldAnimation m_spark;
     HeldAnimation m_coinsSweepFrames;
     HeldAnimation m_livesSweepFrames;
+    // The glints' first frames, shown again at every level's start.
+    engine::FrameByName m_coinsSweepFirst;
+    engine::FrameByName m_livesSweepFirst;
     // Each level's open starts the three loops with a wait of 3, 4, 5 or 6 s: made once each.
     HeldAction m_firstWaits[kLoops][4];
 };

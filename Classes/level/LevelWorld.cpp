@@ -223,19 +223,20 @@ b2Body* LevelWorld::createBlockBody(PhysicSprite* sprite, int type, const engine
         body->SetAngularDamping(0.5f);
         body->SetLinearDamping(0.0f);
     } else {
-        for (const auto& points : outline->polygons) {
-            b2PolygonShape polygon;
-            polygon.Set(points.data(), int(points.size()));
+        // The fixtures are given their density after they are made and the mass is worked out
+        // once for all of them: a fixture made with a density works it out again over every
+        // fixture so far, to the same end.
+        for (const b2PolygonShape& polygon : outline->polygons) {
             b2FixtureDef fixture;
             fixture.shape = &polygon;
-            fixture.density = 1.0f;
+            fixture.density = 0.0f;
             fixture.friction = kBlockFriction;
-            body->CreateFixture(&fixture);
+            body->CreateFixture(&fixture)->SetDensity(1.0f);
         }
+        body->ResetMassData();
         body->SetAngularDamping(0.0f);
         body->SetLinearDamping(0.0f);
     }
-    // No ResetMassData: each fixture with a density has updated the mass already.
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(sprite);
     return body;
 }

@@ -47,7 +47,7 @@ PhysicSprite* PhysicSprite::createBlock(int type) {
         delete sprite;
         return nullptr;
     }
-    if (blue.frame) sprite->setPictureName(blue.name);
+    if (blue.frame) sprite->setLastingPictureName(blue.name);
     sprite->autorelease();
     return sprite;
 }
@@ -84,7 +84,7 @@ void PhysicSprite::showMaterialFrame() {
         getContentSize() == picture.frame->getOriginalSize() && getPictureName() == picture.name)
         return;
     setDisplayFrame(picture.frame);
-    setPictureName(picture.name);
+    setLastingPictureName(picture.name);
 }
 
 void PhysicSprite::setMaterial(int material, bool animate) {

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cassert>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -116,19 +117,19 @@ void PowerupBar::build(engine::Node& layer, engine::SpriteBatchNode* hudBatch, e
                 timer->setPercentage(100);
                 timer->setPosition(place);
                 timer->setOpacity(0);
-                layer.addChild(timer, 2, kTagActive + i);
+                addTagged(layer, timer, 2, kTagActive + i);
             }
         } else if (m_hudBatch && frames.findSpriteFrame(name)) {
             active->setOpacity(0);
-            m_hudBatch->addChild(active, 0, kTagActive + i);
+            addTagged(*m_hudBatch, active, 0, kTagActive + i);
         }
 
         engine::Sprite* badge = GameSprites::frame("badge.png");
         badge->setPosition(place.x + 35, place.y - 25);
         if (m_hudBatch) {
-            m_hudBatch->addChild(button, 0, kTagButton + i);
-            m_hudBatch->addChild(disabled, 0, kTagDisabled + i);
-            m_hudBatch->addChild(badge, 0, kTagBadge + i);
+            addTagged(*m_hudBatch, button, 0, kTagButton + i);
+            addTagged(*m_hudBatch, disabled, 0, kTagDisabled + i);
+            addTagged(*m_hudBatch, badge, 0, kTagBadge + i);
         }
 
         engine::LabelBMFont* label = engine::LabelBMFont::create("", "font_30pt.fnt", engine::LabelBMFont::kAutomaticWidth,
@@ -141,12 +142,32 @@ void PowerupBar::build(engine::Node& layer, engine::SpriteBatchNode* hudBatch, e
 
 // --- Bar nodes -----------------------------------------------------------------------------------
 
-engine::Node* PowerupBar::barNode(int tag) const { return m_hudBatch ? m_hudBatch->getChildByTag(tag) : nullptr; }
+void PowerupBar::addTagged(engine::Node& parent, engine::Node* child, int z, int tag) {
+    parent.addChild(child, z, tag);
+    m_madeByTag[tag] = child;
+    m_madeOn[tag] = &parent;
+    m_madeNodes.pushBack(child);
+}
+
+engine::Node* PowerupBar::madeChild(const engine::Node* parent, int tag) const {
+    if (!parent) return nullptr;
+    engine::Node* made = tag >= 0 && tag < kBarTags && m_madeOn[tag] == parent ? m_madeByTag[tag] : nullptr;
+    if (!made) return parent->getChildByTag(tag);  // not a tag the bar gave on this parent
+    // Nothing else in the level is given the bar's tags on these parents (the layer's other
+    // tagged children are effects, coins, hearts and tap marks with tags of their own; the batch
+    // holds only the bar and two buttons tagged 0), so the node made with the tag is the first
+    // child carrying it for as long as it is a child and keeps the tag, and otherwise none is.
+    engine::Node* found = made->getParent() == parent && made->getTag() == tag ? made : nullptr;
+    assert(found == parent->getChildByTag(tag));
+    return found;
+}
+
+engine::Node* PowerupBar::barNode(int tag) const { return madeChild(m_hudBatch, tag); }
 
 engine::Node* PowerupBar::indicator(int kind) const {
     // The timed powers show their time left in radial timers on the layer itself.
     const int tag = kTagActive + kind;
-    if (isTimed(kind)) return m_layer ? m_layer->getChildByTag(tag) : nullptr;
+    if (isTimed(kind)) return madeChild(m_layer, tag);
     return barNode(tag);
 }
 

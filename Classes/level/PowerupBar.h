@@ -4,6 +4,7 @@
 
 #include "base/Geometry.h"
 #include "base/Ref.h"
+#include "base/Vector.h"
 #include "core/Selectors.h"
 #include "level/LevelAnimations.h"
 
@@ -87,6 +88,9 @@ public:
 private:
     engine::Node* barNode(int tag) const;
     engine::Node* indicator(int kind) const;
+    /// The node `parent->getChildByTag(tag)` finds: the one made with `tag`, while it is there.
+    engine::Node* madeChild(const engine::Node* parent, int tag) const;
+    void addTagged(engine::Node& parent, engine::Node* child, int z, int tag);
     void hideEmptyButton(int kind);
     /// The press once through its gate: the power starts, arms or disarms, or the shop opens.
     void act(int kind);
@@ -95,6 +99,12 @@ private:
 
     engine::Node* m_layer = nullptr;
     engine::SpriteBatchNode* m_hudBatch = nullptr;
+    // The tagged nodes of the bar as they were made, by tag (the HUD batch's and, for the two
+    // timers, the layer's), so that a lookup by tag need not search their parent's children.
+    static constexpr int kBarTags = kTagBadge + 4;
+    engine::Node* m_madeByTag[kBarTags] = {};
+    const engine::Node* m_madeOn[kBarTags] = {};  // the parent each was made on
+    engine::Vector<engine::Node*> m_madeNodes;  // holds them, so a node let go is never asked
     LevelPlayState* m_play = nullptr;
     LevelFlask* m_flask = nullptr;
     Lessons* m_lessons = nullptr;

@@ -18,9 +18,15 @@ ActionManager::TargetEntry* ActionManager::find(const Node* target) {
     return found == m_index.end() ? nullptr : found->second;
 }
 
+namespace {
+// Enough for the nodes a screen stops and starts at once; beyond it, ended entries are freed.
+constexpr std::size_t kMaxSpares = 64;
+}  // namespace
+
 void ActionManager::markRemoved(TargetEntry* entry) {
     entry->removed = true;
-    m_index.erase(entry->target);
+    auto node = m_index.extract(entry->target);
+    if (node && m_spareIndexNodes.size() < kMaxSpares) m_spareIndexNodes.push_back(std::move(node));
 }
 
 const ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
@@ -31,11 +37,25 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     TargetEntry* entry = find(target);
     if (!entry) {
-        m_targets.push_back(std::make_unique<TargetEntry>());
+        if (m_spareEntries.empty()) {
+            m_targets.push_back(std::make_unique<TargetEntry>());
+        } else {
+            m_targets.push_back(std::move(m_spareEntries.back()));
+            m_spareEntries.pop_back();
+        }
         entry = m_targets.back().get();
         entry->target = target;
         entry->paused = paused;
-        m_index[target] = entry;
+        entry->removed = false;
+        if (m_spareIndexNodes.empty()) {
+            m_index.emplace(target, entry);
+        } else {
+            auto node = std::move(m_spareIndexNodes.back());
+            m_spareIndexNodes.pop_back();
+            node.key() = target;
+            node.mapped() = entry;
+            m_index.insert(std::move(node));
+        }
     }
     entry->actions.pushBack(action);
     action->startWithTarget(target);
@@ -141,8 +161,18 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purgeRemoved() {
-    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(), [](const auto& e) { return e->removed; }),
-                    m_targets.end());
+    // A removed entry holds no action (its list was emptied before it was marked), so it can
+    // serve the next target as it is.
+    auto kept = m_targets.begin();
+    for (auto& entry : m_targets) {
+        if (!entry->removed) {
+            if (&*kept != &entry) *kept = std::move(entry);
+            ++kept;
+        } else if (m_spareEntries.size() < kMaxSpares) {
+            m_spareEntries.push_back(std::move(entry));
+        }
+    }
+    m_targets.erase(kept, m_targets.end());
 }
 
 }  // namespace engine

@@ -54,6 +54,10 @@ private:
     std::vector<std::unique_ptr<TargetEntry>> m_targets;
     // Live entries by target: a scene of thousands of animated nodes finds its entry at once.
     std::unordered_map<const Node*, TargetEntry*> m_index;
+    // Entries and index nodes of targets whose actions ended, kept for the next targets (a node's
+    // actions are often stopped and started again at once, as a level's open does for its loops).
+    std::vector<std::unique_ptr<TargetEntry>> m_spareEntries;
+    std::vector<std::unordered_map<const Node*, TargetEntry*>::node_type> m_spareIndexNodes;
     bool m_updating = false;
 };
 

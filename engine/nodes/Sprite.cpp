@@ -124,7 +124,7 @@ void Sprite::setDisplayFrameWithName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
     if (!frame) return;
     setDisplayFrame(frame);
-    m_pictureName = frameName;
+    setPictureName(frameName);
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

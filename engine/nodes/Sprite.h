@@ -47,11 +47,15 @@ public:
     SpriteFrame* getDisplayFrame() const { return m_spriteFrame; }
     bool isFrameDisplayed(const SpriteFrame* frame) const;
     /// The atlas frame or image name the sprite was last given by name (for scene dumps).
-    const std::string& getPictureName() const { return m_pictureName; }
+    const std::string& getPictureName() const { return m_lastingPictureName ? *m_lastingPictureName : m_pictureName; }
     /// Records the name of a frame the caller looked up itself and shows with setDisplayFrame.
     void setPictureName(const std::string& name) {
+        m_lastingPictureName = nullptr;
         if (m_pictureName != name) m_pictureName = name;
     }
+    /// The same with a name kept for the whole run (a table of names made once), which the
+    /// sprite refers to instead of copying: a level's blocks are named on every open.
+    void setLastingPictureName(const std::string& name) { m_lastingPictureName = &name; }
 
     /// Texture (retained) and the part of it shown, in texture pixels, y down.
     virtual void setTexture(Texture2D* texture);
@@ -109,6 +113,7 @@ private:
     SpriteFrame* m_spriteFrame = nullptr;
     SpriteBatchNode* m_batchNode = nullptr;
     std::string m_pictureName;
+    const std::string* m_lastingPictureName = nullptr;  // the name instead of m_pictureName when set
     Rect m_rect;
     bool m_rectRotated = false;
     Point m_offset;  // trimmed frames: the kept part's centre relative to the source's, y up

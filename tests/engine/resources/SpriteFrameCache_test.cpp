@@ -7,6 +7,7 @@
 #include "base/AutoreleasePool.h"
 #include "nodes/Sprite.h"
 #include "resources/FileUtils.h"
+#include "resources/FrameByName.h"
 #include "resources/TextureCache.h"
 
 using namespace engine;
@@ -222,6 +223,37 @@ TEST_F(SpriteFrameCacheTest, RemovingFramesForgetsTheSheetSoItCanLoadAgain) {
     EXPECT_EQ(frames.findSpriteFrame("trimmed.png"), replacement);
     EXPECT_NE(frames.findSpriteFrame("by_hand.png"), nullptr);
     EXPECT_EQ(frames.getSpriteFrameCount(), 2u);
+}
+
+TEST_F(SpriteFrameCacheTest, FrameByNameAnswersAsTheCacheDoesAfterEveryChange) {
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("sheet_format2.plist"));
+    Texture2D* texture = TextureCache::getInstance().getTextureForKey("sheet_format2.png");
+    FrameByName remembered;
+    const std::string plain = "plain.png";
+    EXPECT_EQ(remembered.find(plain), frames.findSpriteFrame(plain));
+    EXPECT_EQ(remembered.find("trimmed.png"), frames.findSpriteFrame("trimmed.png"));  // another name
+
+    SpriteFrame* replacement = SpriteFrame::create(texture, Rect(1, 1, 2, 2));
+    frames.addSpriteFrame(replacement, plain);
+    EXPECT_EQ(remembered.find(plain), replacement);
+    frames.removeSpriteFrameByName(plain);
+    EXPECT_EQ(remembered.find(plain), nullptr);
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("sheet_format2.plist"));
+    EXPECT_EQ(remembered.find(plain), frames.findSpriteFrame(plain));
+    EXPECT_NE(remembered.find(plain), nullptr);
+
+    // Shown on a sprite as setDisplayFrameWithName shows it; a missing name changes nothing.
+    Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(remembered.showOn(*sprite, plain));
+    EXPECT_EQ(sprite->getDisplayFrame(), frames.findSpriteFrame(plain));
+    EXPECT_EQ(sprite->getPictureName(), plain);
+    EXPECT_EQ(sprite->getContentSize(), frames.findSpriteFrame(plain)->getOriginalSize());
+    LogCapture log;
+    EXPECT_FALSE(remembered.showOn(*sprite, "p_red1_070.png"));
+    EXPECT_TRUE(log.oneLineWith({"p_red1_070.png"})) << log.all();
+    EXPECT_EQ(sprite->getDisplayFrame(), frames.findSpriteFrame(plain));
+    EXPECT_EQ(sprite->getPictureName(), plain);
 }
 
 TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesHeldElsewhere) {

@@ -24,6 +24,35 @@ TEST_F(LevelTest, BlocksArePlacedAsTheFileSays) {
     EXPECT_NEAR(first->getPhysicBody()->GetAngle(), -3.14159265f / 2, 1e-5) << "degrees clockwise, body counter-clockwise";
 }
 
+TEST_F(LevelTest, ABlockOfSeveralPolygonsWeighsWhatAllItsPolygonsWeigh) {
+    // Each polygon has a density of 1: the body's mass, centre and inertia are those of a body
+    // given the same polygons one by one, however the open builds it.
+    LevelEditor* level = play(block(LB::kTShape, 200, 300, 0, 0) + block(LB::kAngle, 440, 300, 0, 90) +
+                              block(LB::kX2, 320, 500, 0, 0));
+    ASSERT_EQ(level->getAllBlocks().size(), 3u);
+    b2World reference(b2Vec2(0, -10));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const b2Body* body = blockAt(level, i)->getPhysicBody();
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        b2Body* expected = reference.CreateBody(&def);
+        int polygons = 0;
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext(), ++polygons) {
+            EXPECT_EQ(f->GetDensity(), 1.0f);
+            b2FixtureDef fixture;
+            fixture.shape = f->GetShape();
+            fixture.density = 1.0f;
+            expected->CreateFixture(&fixture);
+        }
+        EXPECT_EQ(polygons, i < 2 ? 2 : 1) << "block " << i;
+        EXPECT_EQ(body->GetMass(), expected->GetMass()) << "block " << i;
+        EXPECT_EQ(body->GetInertia(), expected->GetInertia()) << "block " << i;
+        EXPECT_EQ(body->GetWorldCenter(), expected->GetWorldCenter()) << "block " << i;
+    }
+}
+
 TEST_F(LevelTest, BadBlocksAndBadOutlinesAreLoggedAndSkipped) {
     // A shape file in the test's own folder (searched first): the x2 outline is clockwise, the
     // x3 one has two points, the x4 one is fine.
