@@ -251,9 +251,20 @@ void Sprite::addVisualState(VisualHash& hash) const {
         return;
     }
     Node::addVisualState(hash);
-    hash.add(m_texture);
-    hash.add(m_blendFunc);
-    hash.add(getQuad());  // the rect, texture coordinates, flips and displayed colour
+    // What the quad is made from (getQuad), with the content size, colour and opacity above: the
+    // texture's size in pixels never changes, and its alpha decides how the colour is multiplied.
+    struct Picture {
+        const Texture2D* texture;
+        Rect rect;
+        Point offset;
+        BlendFunc blend;
+        std::uint8_t rotated, flipX, flipY, premultiplied;
+        std::uint32_t zero;
+    };
+    static_assert(sizeof(Picture) == 48, "no padding: every byte hashed is a field's");
+    const bool premultiplied = !m_texture || m_texture->hasPremultipliedAlpha();
+    const Picture picture{m_texture, m_rect, m_offset, m_blendFunc, m_rectRotated, m_flipX, m_flipY, premultiplied, 0};
+    hash.add(picture);
 }
 
 bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {

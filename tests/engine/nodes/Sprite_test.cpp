@@ -145,3 +145,45 @@ TEST_F(SpriteTest, ATransparentSpriteChangesNoPictureButItsVisibleChildrenDo) {
     spinner->setPosition(Point(5, 0));
     EXPECT_NE(root->visualSignature(), withChild) << "the child moves with its transparent parent";
 }
+
+TEST_F(SpriteTest, EveryChangeToWhatASpriteDrawsChangesItsSignature) {
+    // The signature hashes what the quad is made from rather than the quad: each of those alone
+    // must still tell two pictures apart.
+    Texture2D* sheet = SpriteFrameCache::getInstance().getSpriteFrameByName("plain.png")->getTexture();
+    const Rect rect(0, 0, 16, 16);
+    struct Case {
+        const char* change;
+        void (*apply)(Sprite*, Texture2D*);
+    } cases[] = {
+        {"position", [](Sprite* s, Texture2D*) { s->setPositionX(1); }},
+        {"scale", [](Sprite* s, Texture2D*) { s->setScaleY(2); }},
+        {"rotation", [](Sprite* s, Texture2D*) { s->setRotation(10); }},
+        {"opacity", [](Sprite* s, Texture2D*) { s->setOpacity(200); }},
+        {"colour", [](Sprite* s, Texture2D*) { s->setColor(Color3B{255, 0, 0}); }},
+        {"content size", [](Sprite* s, Texture2D*) { s->setContentSize(Size(20, 16)); }},
+        {"region", [](Sprite* s, Texture2D*) { s->setTextureRect(Rect(1, 0, 16, 16)); }},
+        {"stored turned", [](Sprite* s, Texture2D*) { s->setTextureRect(Rect(0, 0, 16, 16), true, Size(16, 16)); }},
+        {"trim offset",
+         [](Sprite* s, Texture2D* t) { s->setDisplayFrame(SpriteFrame::create(t, Rect(0, 0, 16, 16), false, Point(1, 0), Size(16, 16))); }},
+        {"flip x", [](Sprite* s, Texture2D*) { s->setFlipX(true); }},
+        {"flip y", [](Sprite* s, Texture2D*) { s->setFlipY(true); }},
+        {"blend", [](Sprite* s, Texture2D*) { s->setBlendFunc(BlendFunc::additive()); }},
+        {"straight alpha", [](Sprite* s, Texture2D* t) { t->setPremultipliedAlpha(false); s->setOpacity(s->getOpacity()); }},
+        {"texture", [](Sprite* s, Texture2D*) { s->setTexture(Texture2D::create("/other.png", 64, 32)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        sheet->setPremultipliedAlpha(true);
+        Sprite* sprite = Sprite::createWithTexture(sheet, rect);
+        sprite->setOpacity(128);
+        const std::uint64_t before = sprite->visualSignature();
+        c.apply(sprite, sheet);
+        EXPECT_NE(sprite->visualSignature(), before);
+    }
+    sheet->setPremultipliedAlpha(true);
+    Sprite* sprite = Sprite::createWithTexture(sheet, rect);
+    const std::uint64_t before = sprite->visualSignature();
+    sprite->setPosition(sprite->getPosition());
+    sprite->setTextureRect(rect);
+    EXPECT_EQ(sprite->visualSignature(), before) << "the same values again";
+}
