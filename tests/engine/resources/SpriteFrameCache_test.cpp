@@ -238,6 +238,8 @@ TEST_F(SpriteFrameCacheTest, FrameByNameAnswersAsTheCacheDoesAfterEveryChange) {
     EXPECT_EQ(remembered.find(plain), replacement);
     frames.removeSpriteFrameByName(plain);
     EXPECT_EQ(remembered.find(plain), nullptr);
+    // The sheet let go and loaded again: its frame is found afresh.
+    frames.removeSpriteFramesFromFile("sheet_format2.plist");
     ASSERT_TRUE(frames.addSpriteFramesWithFile("sheet_format2.plist"));
     EXPECT_EQ(remembered.find(plain), frames.findSpriteFrame(plain));
     EXPECT_NE(remembered.find(plain), nullptr);
