@@ -98,6 +98,28 @@ void BM_MapFrameAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMicrosecond);
 
+// A frame at rest that changes nothing, as a window's host spends it: the director's step (the
+// map's per-frame updates, the glints' waits) and the scene's visual signature, which tells the
+// host that the picture is the same and nothing is drawn.
+void BM_MapStillFrame(benchmark::State& state) {
+    engine::Scene* scene = shownMap();
+    engine::Director& director = engine::Director::getInstance();
+    std::uint64_t signature = 0;
+    for (auto _ : state) {
+        director.mainLoop(kFrame);
+        signature ^= scene->visualSignature();
+    }
+    benchmark::DoNotOptimize(signature);
+}
+BENCHMARK(BM_MapStillFrame)->Unit(benchmark::kMicrosecond);
+
+// The scene's visual signature alone.
+void BM_MapSignature(benchmark::State& state) {
+    engine::Scene* scene = shownMap();
+    for (auto _ : state) benchmark::DoNotOptimize(scene->visualSignature());
+}
+BENCHMARK(BM_MapSignature)->Unit(benchmark::kMicrosecond);
+
 // The shop open over the map (its fade-in over): the dimmed map, the shop with its zones and
 // labels, and the power-up row over the bar.
 // With the argument 1 a rewarded video is available, so the shop also shows its free-boost offer.

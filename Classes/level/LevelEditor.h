@@ -78,6 +78,8 @@ public:
     static constexpr int kTagMusicFadeIn = 7001;
     static constexpr int kTagMusicFadeOut = 7002;
     static constexpr int kTagLeaveToMap = 7003;
+    /// The free-boost offer that follows a shop which gave way for lack of coins.
+    static constexpr int kTagBoostAfterShop = 7004;
 
     // --- Power-ups (the bar's kinds and tags) ----------------------------------------------------
     enum PowerupKind { kMagnetPower = PowerupBar::kMagnet, kSwapPower = PowerupBar::kSwap,

@@ -123,6 +123,7 @@ void LevelShop::closeWindow(Node* window) {
 }
 
 bool LevelShop::closeTopWindow() {
+    m_level.stopActionByTag(LevelEditor::kTagBoostAfterShop);
     for (MapWindow* window : {static_cast<MapWindow*>(m_infoWindow), static_cast<MapWindow*>(m_boostWindow),
                               static_cast<MapWindow*>(m_shopWindow)}) {
         if (!window || !window->isOpen()) continue;
@@ -148,8 +149,10 @@ bool LevelShop::canPay(int price) {
         TouchableSprite* shop = m_shopWindow->getSprite();
         shop->runAction(Sequence::create(DelayTime::create(kShopGivesWaySeconds),
                                          CallFunc::create([shop] { WindowStack::closeWindow(shop); })));
-        m_level.runAction(Sequence::create(DelayTime::create(kBoostAfterSeconds),
-                                           CallFunc::create([this] { openBoostAfterShop(); })));
+        m_level.stopActionByTag(LevelEditor::kTagBoostAfterShop);
+        Action* offer = m_level.runAction(Sequence::create(DelayTime::create(kBoostAfterSeconds),
+                                                           CallFunc::create([this] { openBoostAfterShop(); })));
+        if (offer) offer->setTag(LevelEditor::kTagBoostAfterShop);
     }
     return false;
 }

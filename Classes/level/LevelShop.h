@@ -38,7 +38,9 @@ public:
     void buyLifes(int row);
     void buyPowerup(int kind);
     /// The back key: closes the window on top (the info window before the shop under it), as its
-    /// close button does; false when none is open.
+    /// close button does; false when none is open. Either way it drops a free-boost offer still to
+    /// come after a shop that gave way: the key leaves the shop, and the offer would open over the
+    /// level the key resumes.
     bool closeTopWindow();
     /// Closes each window that is open or closing but `except`.
     void closeOthers(const engine::Node* except);

@@ -1,5 +1,7 @@
 #include "map/RollMenuLayout.h"
 
+#include <algorithm>
+
 namespace RollMenuLayout {
 namespace {
 
@@ -46,6 +48,12 @@ int sliceAt(float y) {
     if (y < 0) return -1;
     if (y < kFirstSliceHeight) return 0;
     return static_cast<int>((y - kFirstSliceHeight) / kSliceHeight) + 1;
+}
+
+int highestSliceShowingUnder(float top) {
+    const int under = sliceAt(std::max(top - 1, 0.0f));
+    const bool waterEdgeShows = under + 1 == kFirstWaterSlice && top > sliceBottom(kFirstWaterSlice) - kWaterEdgeDrop;
+    return waterEdgeShows ? under + 1 : under;
 }
 
 int sliceOfLevel(int index) {

@@ -20,6 +20,9 @@ constexpr int kLastWaterLevel = 86;
 /// Slices painted by the water layer.
 constexpr int kFirstWaterSlice = 5;
 constexpr int kLastWaterSlice = 6;
+/// The first water slice's pictures (1396 high, centred at 6618) hang this far below the slice,
+/// over the top of the slice beneath: the water's edge. Every other picture covers its slice.
+constexpr float kWaterEdgeDrop = 260.0f;
 
 int sliceHeight(int slice);
 int sliceBottom(int slice);
@@ -30,6 +33,9 @@ int slicePlaces(int slice);
 int sliceImage(int slice);
 /// The slice holding path height `y` (may be out of range: negative or past the last).
 int sliceAt(float y);
+/// The highest slice whose picture shows under a view whose top edge is at path height `top`:
+/// the slice under the edge, or the first water slice while its edge hangs into the view.
+int highestSliceShowingUnder(float top);
 
 /// Slice and place of level `index`.
 int sliceOfLevel(int index);

@@ -50,7 +50,7 @@ void RollMenu::animateSlices() {
     if (!m_onStage) {
         const float bottom = -getPositionY();
         first = layout::sliceAt(std::max(bottom, 0.0f));
-        last = layout::sliceAt(std::max(bottom + General::windowSize.height - 1, 0.0f));
+        last = layout::highestSliceShowingUnder(bottom + General::windowSize.height);
     }
     // Drop what left the window first, so at most four slices ever have pictures.
     for (int i = 0; i < layout::kSliceCount; ++i)

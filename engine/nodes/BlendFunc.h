@@ -11,6 +11,7 @@ struct BlendFunc {
     static constexpr unsigned kZero = 0;                  // GL_ZERO
     static constexpr unsigned kOne = 1;                   // GL_ONE
     static constexpr unsigned kSourceAlpha = 0x0302;      // GL_SRC_ALPHA
+    static constexpr unsigned kOneMinusSourceColor = 0x0301;  // GL_ONE_MINUS_SRC_COLOR
     static constexpr unsigned kOneMinusSourceAlpha = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     static constexpr unsigned kDestinationColor = 0x0306;    // GL_DST_COLOR
 

@@ -465,13 +465,19 @@ bool Node::drawnBounds(const AffineTransform&, Rect* bounds) const {
 }
 
 void Node::addVisualState(VisualHash& hash) const {
-    const AffineTransform transform = transformInParent();
-    hash.add(transform);
-    hash.add(m_contentSize);
-    hash.add(m_localZOrder);
-    hash.add(m_orderOfArrival);
-    hash.add(m_displayedOpacity);
-    hash.add(m_displayedColor);
+    // One piece for all of them: the digest mixes whole words, so packed fields take fewer steps
+    // than each on its own (the host takes this digest of every node every frame something runs).
+    struct State {
+        AffineTransform transform;
+        Size contentSize;
+        int zOrder;
+        unsigned orderOfArrival;
+        std::uint8_t opacity;
+        Color3B color;
+    };
+    static_assert(sizeof(State) == 44, "no padding: every byte hashed is a field's");
+    const State state{transformInParent(), m_contentSize, m_localZOrder, m_orderOfArrival, m_displayedOpacity, m_displayedColor};
+    hash.add(state);
 }
 
 }  // namespace engine

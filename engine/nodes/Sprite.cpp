@@ -109,7 +109,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
         return;
     }
     if (frame->getTexture() != m_texture) {
-        if (m_batchNode) {
+        if (m_batchNode && frame->getTexture() != m_batchNode->getTexture()) {
             log(LogLevel::Warning, "Sprite: frame is not in the batch's texture; frame not shown");
             return;
         }
@@ -171,7 +171,7 @@ QuadTexCoords Sprite::getTexCoords() const {
 void Sprite::addChild(Node* child, int zOrder, int tag) {
     if (m_batchNode) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        if (!sprite || sprite->getTexture() != m_texture) {
+        if (!sprite || (sprite->getTexture() && sprite->getTexture() != m_batchNode->getTexture())) {
             log(LogLevel::Warning, "Sprite: children of a batched sprite must be sprites of the batch's texture");
             return;
         }
@@ -218,7 +218,7 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
         if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->appendBatchQuads(quads, toBatch);
     };
     for (; i < count && m_children.at(i)->getLocalZOrder() < 0; ++i) appendChild(m_children.at(i));
-    if (getDisplayedOpacity() > 0) {
+    if (getDisplayedOpacity() > 0 && m_texture) {
         V3F_C4B_T2F_Quad quad = getQuad();
         for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
             const Point p = toBatch.apply(Point(v->vertices.x, v->vertices.y));
@@ -230,25 +230,46 @@ void Sprite::appendBatchQuads(std::vector<V3F_C4B_T2F_Quad>& quads, const Affine
     for (; i < count; ++i) appendChild(m_children.at(i));
 }
 
+bool Sprite::leavesScreenAsItIs() const {
+    if (!m_texture || getDisplayedOpacity() == 0) return true;  // as draw and the batch decide
+    // A picture of clear pixels: every premultiplied channel is 0, so the vertex colour makes it
+    // no more than 0, and a blend whose destination factor is 1 for a zero source keeps what is
+    // there (a multiplying blend would not).
+    const unsigned keep = m_blendFunc.destination;
+    if (keep != BlendFunc::kOne && keep != BlendFunc::kOneMinusSourceAlpha && keep != BlendFunc::kOneMinusSourceColor)
+        return false;
+    return m_texture->isKnownClear(SpriteFrame::coveredRect(m_rect, m_rectRotated));
+}
+
 void Sprite::addVisualState(VisualHash& hash) const {
-    // A fully transparent sprite draws nothing (see draw): how it turns or which picture it holds
-    // cannot be seen (a spinner that faded out and spins on). Its children can, and they stand
-    // where its transform puts them.
-    if (getDisplayedOpacity() == 0) {
+    // A sprite that draws nothing visible (no opacity, or clear pixels): how it turns or which
+    // such picture it holds cannot be seen (a spinner that faded out and spins on, a sweep's
+    // empty frames). Its children can, and they stand where its transform puts them.
+    if (leavesScreenAsItIs()) {
         hash.add(std::uint8_t{0});
         if (!getChildren().empty()) Node::addVisualState(hash);
         return;
     }
     Node::addVisualState(hash);
-    hash.add(m_texture);
-    hash.add(m_blendFunc);
-    hash.add(getQuad());  // the rect, texture coordinates, flips and displayed colour
+    // What the quad is made from (getQuad), with the content size, colour and opacity above: the
+    // texture's size in pixels never changes, and its alpha decides how the colour is multiplied.
+    struct Picture {
+        const Texture2D* texture;
+        Rect rect;
+        Point offset;
+        BlendFunc blend;
+        std::uint8_t rotated, flipX, flipY, premultiplied;
+        std::uint32_t zero;
+    };
+    static_assert(sizeof(Picture) == 48, "no padding: every byte hashed is a field's");
+    const bool premultiplied = !m_texture || m_texture->hasPremultipliedAlpha();
+    const Picture picture{m_texture, m_rect, m_offset, m_blendFunc, m_rectRotated, m_flipX, m_flipY, premultiplied, 0};
+    hash.add(picture);
 }
 
 bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
     *bounds = Rect();
-    // As draw and the batch decide: no picture or no opacity, nothing on the screen.
-    if (!m_texture || getDisplayedOpacity() == 0) return true;
+    if (leavesScreenAsItIs()) return true;
     const V3F_C4B_T2F_Quad quad = getQuad();
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool first = true;

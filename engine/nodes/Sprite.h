@@ -100,6 +100,11 @@ protected:
     bool drawnBounds(const AffineTransform& toScene, Rect* bounds) const override;
 
 private:
+    /// True when drawing the sprite itself cannot change a pixel: no picture, no opacity, or a
+    /// tiny atlas frame its texture found clear (Texture2D::isKnownClear) under a blend that adds
+    /// nothing for clear pixels.
+    bool leavesScreenAsItIs() const;
+
     Texture2D* m_texture = nullptr;
     SpriteFrame* m_spriteFrame = nullptr;
     SpriteBatchNode* m_batchNode = nullptr;

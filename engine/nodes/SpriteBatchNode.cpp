@@ -17,9 +17,12 @@ void setBatchRecursively(Node* node, SpriteBatchNode* batch) {
     for (Node* child : node->getChildren()) setBatchRecursively(child, batch);
 }
 
+// A sprite without a picture (its frame or file was missing, which was logged) draws nothing, so
+// it may stand in any batch; refusing it would leave whoever made it holding a node that nobody
+// keeps alive.
 bool sharesTexture(Node* node, Texture2D* texture) {
     auto* sprite = dynamic_cast<Sprite*>(node);
-    if (!sprite || sprite->getTexture() != texture) return false;
+    if (!sprite || (sprite->getTexture() && sprite->getTexture() != texture)) return false;
     for (Node* child : node->getChildren())
         if (!sharesTexture(child, texture)) return false;
     return true;

@@ -189,6 +189,12 @@ void GLES2Renderer::uploadPixels(Texture2D* texture, int width, int height, cons
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+void GLES2Renderer::uploadPicture(Texture2D* texture, const Image& image) {
+    uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
+    texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+    texture->answerClearQuestions(image.getData().data(), image.getWidth(), image.getHeight());
+}
+
 bool GLES2Renderer::prepareTexture(Texture2D* texture) {
     if (texture->isBroken() || !hasContext()) return false;
     if (texture->getGLName() != 0) {
@@ -202,8 +208,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
             texture->setBroken(true);
             return false;
         }
-        uploadPixels(texture, pixels->getWidth(), pixels->getHeight(), pixels->getData().data());
-        texture->setPremultipliedAlpha(pixels->hasPremultipliedAlpha());
+        uploadPicture(texture, *pixels);
         return true;
     }
     if (texture->getPath().empty()) {
@@ -232,8 +237,7 @@ bool GLES2Renderer::prepareTexture(Texture2D* texture) {
         texture->setBroken(true);
         return false;
     }
-    uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
-    texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+    uploadPicture(texture, image);
     return true;
 }
 
@@ -246,8 +250,7 @@ void GLES2Renderer::uploadPreloaded() {
         [this](Texture2D* texture, Image& image) {
             if (texture->getGLName() != 0 || texture->isBroken()) return;
             if (image.getWidth() > m_maxTextureSize || image.getHeight() > m_maxTextureSize) return;  // logged on first draw
-            uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
-            texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
+            uploadPicture(texture, image);
         },
         kUploadBytesPerFrame);
 }
@@ -260,9 +263,8 @@ void GLES2Renderer::updateTexture(Texture2D* texture, const Image& image) {
         return;
     }
     flush();  // queued quads may still sample the old pixels
-    uploadPixels(texture, image.getWidth(), image.getHeight(), image.getData().data());
+    uploadPicture(texture, image);
     texture->setBroken(false);
-    texture->setPremultipliedAlpha(image.hasPremultipliedAlpha());
 }
 
 void GLES2Renderer::pointAttributesAtBatchBuffer() {

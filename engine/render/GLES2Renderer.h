@@ -83,6 +83,9 @@ private:
     bool hasContext() const;
     void createBuffers();
     void uploadPixels(Texture2D* texture, int width, int height, const void* pixels);
+    /// Uploads a texture's own picture (not a render target's blank start) and answers what was
+    /// asked about its clear regions.
+    void uploadPicture(Texture2D* texture, const Image& image);
     unsigned framebufferFor(Texture2D* target);
     void pointAttributesAtBatchBuffer();
 

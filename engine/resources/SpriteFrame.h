@@ -38,6 +38,11 @@ public:
     /// In texture pixels, y down from the top (see the class comment).
     const Rect& getRect() const { return m_rect; }
     void setRect(const Rect& rect) { m_rect = rect; }
+    /// The texture pixels a frame's `rect` covers: turned a quarter when stored rotated.
+    static Rect coveredRect(const Rect& rect, bool rotated) {
+        return rotated ? Rect(rect.origin.x, rect.origin.y, rect.size.height, rect.size.width) : rect;
+    }
+    Rect getCoveredRect() const { return coveredRect(m_rect, m_rotated); }
     bool isRotated() const { return m_rotated; }
     void setRotated(bool rotated) { m_rotated = rotated; }
     /// Pixels, y up: the kept part's centre relative to the untrimmed source's centre.

@@ -187,6 +187,9 @@ void SpriteFrameCache::addFramesOf(const PlistValue& frames, int format, Texture
             continue;
         }
         SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
+        // A tiny trimmed frame is usually a picture with nothing in it (the empty steps of a
+        // sweep); its pixels, once uploaded, say whether it is.
+        if (frame && texture) texture->askWhetherClear(frame->getCoveredRect());
         put(name, frame, sheet);
         for (const std::string& alias : fields.aliases) put(alias, frame, sheet);
     }

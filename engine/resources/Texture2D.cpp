@@ -1,5 +1,8 @@
 #include "resources/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "resources/Image.h"
 
 namespace engine {
@@ -26,6 +29,43 @@ Texture2D::Texture2D(std::string path, int pixelsWide, int pixelsHigh)
 
 Texture2D::~Texture2D() {
     if (m_glName != 0 && g_deleteHook) g_deleteHook(m_glName);
+}
+
+namespace {
+bool isSmallEnoughToAsk(const Rect& rect) {
+    return rect.size.width <= Texture2D::kClearQuestionSize && rect.size.height <= Texture2D::kClearQuestionSize;
+}
+}  // namespace
+
+void Texture2D::askWhetherClear(const Rect& rect) {
+    if (!isSmallEnoughToAsk(rect)) return;
+    for (const ClearQuestion& asked : m_clearQuestions)
+        if (asked.rect == rect) return;
+    m_clearQuestions.push_back({rect, false});
+}
+
+bool Texture2D::isKnownClear(const Rect& rect) const {
+    if (!isSmallEnoughToAsk(rect)) return false;  // never asked: most sprites stop here
+    for (const ClearQuestion& asked : m_clearQuestions)
+        if (asked.rect == rect) return asked.clear;
+    return false;
+}
+
+void Texture2D::answerClearQuestions(const std::uint8_t* rgba, int width, int height) {
+    for (ClearQuestion& asked : m_clearQuestions) {
+        // Bilinear sampling inside the frame's texture coordinates reads at most one texel past
+        // its edges; those must be clear too.
+        const int x0 = std::max(0, static_cast<int>(std::floor(asked.rect.getMinX())) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(asked.rect.getMinY())) - 1);
+        const int x1 = std::min(width, static_cast<int>(std::ceil(asked.rect.getMaxX())) + 1);
+        const int y1 = std::min(height, static_cast<int>(std::ceil(asked.rect.getMaxY())) + 1);
+        bool clear = rgba && x0 < x1 && y0 < y1;
+        for (int y = y0; clear && y < y1; ++y) {
+            const std::uint8_t* row = rgba + (std::size_t(y) * std::size_t(width) + std::size_t(x0)) * 4;
+            clear = std::all_of(row, row + std::size_t(x1 - x0) * 4, [](std::uint8_t byte) { return byte == 0; });
+        }
+        asked.clear = clear;
+    }
 }
 
 void Texture2D::setDeleteHook(DeleteHook hook) { g_deleteHook = hook; }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "base/Ref.h"
@@ -42,6 +44,21 @@ public:
     bool isBroken() const { return m_broken; }
     void setBroken(bool value) { m_broken = value; }
 
+    /// Clear regions: an atlas keeps a fully transparent picture (a sweep's empty frames) as a
+    /// tiny trimmed frame, and a sprite showing one draws nothing. Whether a region's pixels are
+    /// all clear can only be told from the pixels, which exist only while the renderer uploads
+    /// them, so the question is asked beforehand (when the atlas's frames are read) and answered
+    /// by the upload. `rect` is in texture pixels, y down, as a frame covers it; larger than
+    /// kClearQuestionSize either way it is not worth asking (a trimmed frame that big holds pixels).
+    static constexpr float kClearQuestionSize = 2.0f;
+    void askWhetherClear(const Rect& rect);
+    /// True only when `rect` was asked about and the last upload found every pixel in it, and one
+    /// pixel around it (linear filtering reaches that far), transparent black. Unknown is false.
+    bool isKnownClear(const Rect& rect) const;
+    /// Answers the questions from the picture being uploaded (RGBA rows from the top). Only for
+    /// pixels that are the texture's content: a render target's are drawn into later.
+    void answerClearQuestions(const std::uint8_t* rgba, int width, int height);
+
     /// Hook the renderer installs so that a texture that dies also frees its GL name.
     using DeleteHook = void (*)(unsigned glName);
     static void setDeleteHook(DeleteHook hook);
@@ -58,6 +75,11 @@ private:
     unsigned m_glName = 0;
     bool m_premultipliedAlpha = true;
     bool m_broken = false;
+    struct ClearQuestion {
+        Rect rect;
+        bool clear;
+    };
+    std::vector<ClearQuestion> m_clearQuestions;
 };
 
 }  // namespace engine

@@ -98,6 +98,33 @@ TEST_F(SpriteTest, BatchAcceptsOnlySpritesOfItsTexture) {
     EXPECT_EQ(inSheet->getBatchNode(), nullptr);
 }
 
+// The game falls back to an empty sprite when a frame is missing from its atlas, and keeps the
+// pointer: the batch must keep it too (a refused node was freed at the end of the frame and the
+// map crashed on its next action).
+TEST_F(SpriteTest, ASpriteWithoutAPictureStaysInAnyBatchAndCanShowOneOfItsFramesLater) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("sheet_format2.png");
+    ASSERT_NE(batch, nullptr);
+    Sprite* empty = Sprite::create();
+    batch->addChild(empty);
+    EXPECT_EQ(empty->getParent(), batch);
+    EXPECT_EQ(empty->getBatchNode(), batch);
+    Sprite* emptyChild = Sprite::create();
+    empty->addChild(emptyChild);
+    EXPECT_EQ(emptyChild->getParent(), empty);
+    Sprite* other = Sprite::create("font.png");
+    ASSERT_NE(other, nullptr);
+    empty->addChild(other);
+    EXPECT_EQ(other->getParent(), nullptr) << "a picture of another texture is still refused";
+
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    empty->appendBatchQuads(quads, AffineTransform());
+    EXPECT_TRUE(quads.empty()) << "nothing to draw";
+    empty->setDisplayFrameWithName("plain.png");
+    EXPECT_TRUE(empty->isFrameDisplayed(SpriteFrameCache::getInstance().getSpriteFrameByName("plain.png")));
+    empty->appendBatchQuads(quads, AffineTransform());
+    EXPECT_EQ(quads.size(), 1u);
+}
+
 TEST_F(SpriteTest, ATransparentSpriteChangesNoPictureButItsVisibleChildrenDo) {
     Node* root = Node::create();
     Sprite* spinner = Sprite::createWithSpriteFrameName("plain.png");
@@ -117,4 +144,46 @@ TEST_F(SpriteTest, ATransparentSpriteChangesNoPictureButItsVisibleChildrenDo) {
     const std::uint64_t withChild = root->visualSignature();
     spinner->setPosition(Point(5, 0));
     EXPECT_NE(root->visualSignature(), withChild) << "the child moves with its transparent parent";
+}
+
+TEST_F(SpriteTest, EveryChangeToWhatASpriteDrawsChangesItsSignature) {
+    // The signature hashes what the quad is made from rather than the quad: each of those alone
+    // must still tell two pictures apart.
+    Texture2D* sheet = SpriteFrameCache::getInstance().getSpriteFrameByName("plain.png")->getTexture();
+    const Rect rect(0, 0, 16, 16);
+    struct Case {
+        const char* change;
+        void (*apply)(Sprite*, Texture2D*);
+    } cases[] = {
+        {"position", [](Sprite* s, Texture2D*) { s->setPositionX(1); }},
+        {"scale", [](Sprite* s, Texture2D*) { s->setScaleY(2); }},
+        {"rotation", [](Sprite* s, Texture2D*) { s->setRotation(10); }},
+        {"opacity", [](Sprite* s, Texture2D*) { s->setOpacity(200); }},
+        {"colour", [](Sprite* s, Texture2D*) { s->setColor(Color3B{255, 0, 0}); }},
+        {"content size", [](Sprite* s, Texture2D*) { s->setContentSize(Size(20, 16)); }},
+        {"region", [](Sprite* s, Texture2D*) { s->setTextureRect(Rect(1, 0, 16, 16)); }},
+        {"stored turned", [](Sprite* s, Texture2D*) { s->setTextureRect(Rect(0, 0, 16, 16), true, Size(16, 16)); }},
+        {"trim offset",
+         [](Sprite* s, Texture2D* t) { s->setDisplayFrame(SpriteFrame::create(t, Rect(0, 0, 16, 16), false, Point(1, 0), Size(16, 16))); }},
+        {"flip x", [](Sprite* s, Texture2D*) { s->setFlipX(true); }},
+        {"flip y", [](Sprite* s, Texture2D*) { s->setFlipY(true); }},
+        {"blend", [](Sprite* s, Texture2D*) { s->setBlendFunc(BlendFunc::additive()); }},
+        {"straight alpha", [](Sprite* s, Texture2D* t) { t->setPremultipliedAlpha(false); s->setOpacity(s->getOpacity()); }},
+        {"texture", [](Sprite* s, Texture2D*) { s->setTexture(Texture2D::create("/other.png", 64, 32)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        sheet->setPremultipliedAlpha(true);
+        Sprite* sprite = Sprite::createWithTexture(sheet, rect);
+        sprite->setOpacity(128);
+        const std::uint64_t before = sprite->visualSignature();
+        c.apply(sprite, sheet);
+        EXPECT_NE(sprite->visualSignature(), before);
+    }
+    sheet->setPremultipliedAlpha(true);
+    Sprite* sprite = Sprite::createWithTexture(sheet, rect);
+    const std::uint64_t before = sprite->visualSignature();
+    sprite->setPosition(sprite->getPosition());
+    sprite->setTextureRect(rect);
+    EXPECT_EQ(sprite->visualSignature(), before) << "the same values again";
 }

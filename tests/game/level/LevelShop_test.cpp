@@ -90,6 +90,27 @@ TEST_F(LevelShopTest, TooFewCoinsCloseTheShopAndTheBoostFollowsWithTheLevelStill
     EXPECT_TRUE(level->isPaused());
 }
 
+// The back key while the shop gives way (still closing, or in the second before the offer)
+// leaves the shop: the level plays on and no offer opens over it later.
+TEST_F(LevelShopTest, TheBackKeyBeforeTheBoostOpensResumesTheLevelAndDropsTheOffer) {
+    Host::set(&m_videoHost);
+    for (const float backAfter : {0.1f, 0.6f}) {
+        SCOPED_TRACE(backAfter);
+        LevelEditor* level = freshLevel();
+        ShopWindow* shop = openShop(level);
+        ASSERT_NE(shop, nullptr);
+        tap(centreOf(shop->getLifesZone(3)));  // 350 coins
+        stepSeconds(backAfter);
+        ASSERT_TRUE(level->isPaused());
+        level->backPressed();
+        stepSeconds(2.0f);
+        EXPECT_FALSE(level->isPaused());
+        EXPECT_FALSE(shop->isOpen());
+        BoostWindow* boost = level->shop().getBoostWindow();
+        EXPECT_TRUE(boost == nullptr || boost->isTransparent()) << "no offer over the running level";
+    }
+}
+
 TEST_F(LevelShopTest, TheCoinsButtonOffersAVideoAndTheRewardIconClosesTheWindowAndResumes) {
     Host::set(&m_videoHost);
     LevelEditor* level = openFromMap(41, block(LB::kX1, 200, kOnPlatform, LB::kBlue) + block(LB::kX1, 440, kOnPlatform, LB::kRed));

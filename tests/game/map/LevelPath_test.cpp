@@ -202,6 +202,45 @@ TEST_F(MapTest, ThePathLetsItsPicturesGoWhileAnotherSceneRunsAndReadsThemAgainOn
     EXPECT_EQ(cachedPictures("_map_slice.png"), 4);
 }
 
+// Back from level 56 the view's top edge lies in the water's edge, which the first water slice's
+// pictures paint over the slice below: the fade shows it, and the first frame after the fade has
+// nothing left to read (it was read on the main thread in the middle of the drawing).
+TEST_F(MapTest, WhileTheMapFadesInTheWaterEdgeHangingIntoTheViewHasItsPictures) {
+    writeProfile(56);
+    showMap();
+    RollMenu* menu = path();
+    const float top = -menu->getPositionY() + General::windowSize.height;
+    ASSERT_GT(top, layout::sliceBottom(layout::kFirstWaterSlice) - layout::kWaterEdgeDrop);
+    ASSERT_LE(top, layout::sliceBottom(layout::kFirstWaterSlice));
+
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Color3B white{255, 255, 255};
+    director.replaceScene(engine::TransitionFade::create(1.0f, engine::Scene::create(), white));
+    stepSeconds(1.1f);
+    director.replaceScene(engine::TransitionFade::create(1.0f, Map::scene(), white));
+    step(1);
+    EXPECT_TRUE(menu->isSliceLoaded(layout::kFirstWaterSlice));
+    EXPECT_EQ(cachedPictures("005_1_map_slice.png"), 1);
+    EXPECT_EQ(cachedPictures("005_1_map_water.png"), 1);
+    int edgesShown = 0;
+    std::function<void(const engine::Node*)> visit = [&](const engine::Node* node) {
+        if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+            const engine::Texture2D* texture = sprite->getTexture();
+            const std::string name = texture ? texture->getPath() : std::string();
+            if (name.find("005_1_map_") != std::string::npos && sprite->isVisible()) {
+                ++edgesShown;
+                EXPECT_LT(sprite->getBoundingBox().getMinY(), top) << name << " reaches into the view";
+            }
+        }
+        for (const engine::Node* child : node->getChildren()) visit(child);
+    };
+    visit(menu);
+    visit(menu->getWaterLayer());
+    EXPECT_EQ(edgesShown, 2) << "the slice picture and its water";
+    stepSeconds(1.1f);
+    EXPECT_EQ(menu->getLoadedSliceCount(), 4);
+}
+
 TEST_F(MapTest, TheFlingIsMeasuredFromWhereTheSwipeTurnedAndCapsAtFourPointsPerMillisecond) {
     writeProfile(2);
     showMap();

@@ -14,6 +14,7 @@
 #include "nodes/Sprite.h"
 #include "platform/HeadlessGLContext.h"
 #include "render/GLES2Renderer.h"
+#include "render/ScreenDamage.h"
 #include "resources/FileUtils.h"
 #include "resources/Image.h"
 #include "resources/SpriteFrameCache.h"
@@ -206,6 +207,102 @@ TEST_F(NodeDrawingTest, RadialTimerAtAQuarterShowsTheTopRightQuarter) {
     EXPECT_TRUE(near(at(frame, 24, 40), kWhite));
     EXPECT_TRUE(near(at(frame, 40, 40), kBlack));
     EXPECT_TRUE(near(at(frame, 24, 24), kBlack));
+}
+
+// An 8 × 4 sheet of clear pixels but for a white dot at (6, 0), with 1 × 1 frames as a sheet tool
+// keeps pictures that hold nothing: two clear ones apart from the dot, one clear pixel right
+// beside it, and the dot itself.
+const char* const kTinyFramesPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>frames</key>
+  <dict>
+    <key>empty_a.png</key>
+    <dict><key>frame</key><string>{{0,0},{1,1}}</string><key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{1,1}</string></dict>
+    <key>empty_b.png</key>
+    <dict><key>frame</key><string>{{2,2},{1,1}}</string><key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{1,1}</string></dict>
+    <key>beside.png</key>
+    <dict><key>frame</key><string>{{7,0},{1,1}}</string><key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{1,1}</string></dict>
+    <key>dot.png</key>
+    <dict><key>frame</key><string>{{6,0},{1,1}}</string><key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{1,1}</string></dict>
+  </dict>
+  <key>metadata</key>
+  <dict>
+    <key>format</key><integer>2</integer>
+    <key>size</key><string>{8,4}</string>
+    <key>textureFileName</key><string>tiny_sheet.png</string>
+  </dict>
+</dict>
+</plist>
+)";
+
+TEST_F(NodeDrawingTest, AnAtlasFrameOfClearPixelsChangesNoPixelAndCountsAsDrawingNothing) {
+    std::vector<Color4B> sheet(8 * 4, Color4B{0, 0, 0, 0});
+    sheet[6] = kWhite;
+    writePng("tiny_sheet.png", 8, 4, sheet);
+    writeText("tiny_sheet.plist", kTinyFramesPlist);
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("tiny_sheet.plist"));
+
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(Color4B{100, 100, 100, 255}, kFrame, kFrame));
+    Sprite* glint = Sprite::createWithSpriteFrameName("empty_a.png");
+    ASSERT_NE(glint, nullptr);
+    glint->setAnchorPoint(Point(0, 0));
+    glint->setPosition(16, 16);
+    glint->setScale(16);  // linear filtering reaches the neighbouring texel at the edges
+    root->addChild(glint);
+    auto ownBounds = [&] {
+        std::vector<DrawnPiece> pieces;
+        root->collectDrawnPieces(pieces);
+        for (const DrawnPiece& piece : pieces)
+            if (piece.node == glint) return piece.bounds;
+        ADD_FAILURE() << "the sprite drew no piece";
+        return Rect();
+    };
+    EXPECT_GT(ownBounds().size.width, 0) << "before its pixels are uploaded nobody knows it is clear";
+    glint->setVisible(false);
+    const Image background = drawFrame(root);  // uploads the sheet
+    glint->setVisible(true);
+
+    struct Case {
+        const char* frame;
+        BlendFunc blend;
+        bool drawsNothing;
+    } cases[] = {
+        {"empty_a.png", BlendFunc::additive(), true},
+        {"empty_a.png", BlendFunc::premultiplied(), true},
+        {"empty_b.png", BlendFunc{BlendFunc::kDestinationColor, BlendFunc::kOneMinusSourceAlpha}, true},
+        {"empty_a.png", BlendFunc{BlendFunc::kDestinationColor, BlendFunc::kZero}, false},  // clears what is under it
+        {"beside.png", BlendFunc::additive(), false},  // the dot bleeds in
+        {"dot.png", BlendFunc::additive(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        glint->setDisplayFrameWithName(c.frame);
+        glint->setBlendFunc(c.blend);
+        const Image frame = drawFrame(root);
+        EXPECT_EQ(frame.getData() == background.getData(), c.drawsNothing) << "what the screen shows";
+        EXPECT_EQ(ownBounds().size.width == 0, c.drawsNothing) << "what the sprite says it covers";
+    }
+
+    // A sweep stepping through its empty frames: no part of the screen changes, and the frame
+    // that shows the dot again changes the sprite's place.
+    glint->setBlendFunc(BlendFunc::additive());
+    glint->setDisplayFrameWithName("empty_a.png");
+    ScreenDamage damage;
+    damage.measure(*root);
+    const std::uint64_t signature = root->visualSignature();
+    glint->setDisplayFrameWithName("empty_b.png");
+    EXPECT_EQ(damage.measure(*root).kind, ScreenDamage::Kind::None);
+    EXPECT_EQ(root->visualSignature(), signature);
+    glint->setDisplayFrameWithName("dot.png");
+    const ScreenDamage::Result shown = damage.measure(*root);
+    EXPECT_EQ(shown.kind, ScreenDamage::Kind::Region);
+    EXPECT_EQ(shown.region, Rect(16, 16, 16, 16));
 }
 
 }  // namespace
