@@ -49,6 +49,7 @@ GLES2Renderer::~GLES2Renderer() {
         for (auto& [texture, framebuffer] : m_framebuffers) glDeleteFramebuffers(1, &framebuffer);
         if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
         if (m_indexBuffer) glDeleteBuffers(1, &m_indexBuffer);
+        if (m_additiveBuffer) glDeleteBuffers(1, &m_additiveBuffer);
     }
     m_programs.clear();
     if (g_active == this) {
@@ -62,6 +63,7 @@ GLES2Renderer::~GLES2Renderer() {
 void GLES2Renderer::createBuffers() {
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
+    glGenBuffers(1, &m_additiveBuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
@@ -276,12 +278,14 @@ void GLES2Renderer::pointAttributesAtBatchBuffer() {
 }
 
 bool GLES2Renderer::submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
-                                const std::vector<std::uint16_t>& indices) {
+                                const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) {
     if (!hasContext()) return false;
+    const bool mixed = !additiveFlags.empty();
     GLProgram* program = key.program;
     if (!program) {
-        program = m_programs.get(key.texture ? ProgramCache::Standard::PositionTextureColor
-                                             : ProgramCache::Standard::PositionColor);
+        program = m_programs.get(!key.texture ? ProgramCache::Standard::PositionColor
+                                 : mixed      ? ProgramCache::Standard::PositionTextureColorMixed
+                                              : ProgramCache::Standard::PositionTextureColor);
     }
     if (!program || !program->isUsable()) return false;
     m_state.useProgram(program->getProgramName());
@@ -297,6 +301,13 @@ bool GLES2Renderer::submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_DYNAMIC_DRAW);
     pointAttributesAtBatchBuffer();
+    if (mixed) {
+        m_state.bindArrayBuffer(m_additiveBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(additiveFlags.size() * sizeof(float)), additiveFlags.data(),
+                     GL_DYNAMIC_DRAW);
+        m_state.enableVertexAttribs(kBatchAttributes | (1u << ProgramCache::kAttribAdditive));
+        glVertexAttribPointer(ProgramCache::kAttribAdditive, 1, GL_FLOAT, GL_FALSE, sizeof(float), offset(0));
+    }
     glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
     return true;
 }

@@ -72,7 +72,7 @@ public:
 protected:
     bool prepareTexture(Texture2D* texture) override;
     bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
-                     const std::vector<std::uint16_t>& indices) override;
+                     const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) override;
     bool submitCustom(const CustomDrawCommand& command) override;
     void applyClear(const Color4F& color) override;
     void applyTarget(Texture2D* target, const PixelRect& viewport) override;
@@ -94,6 +94,7 @@ private:
     unsigned m_contextSerial = 0;
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
+    unsigned m_additiveBuffer = 0;  // the per-vertex flags of mixed batches
     int m_maxTextureSize = 0;
     struct Uploaded {
         Texture2D* texture = nullptr;

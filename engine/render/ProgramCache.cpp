@@ -1,8 +1,11 @@
 #include "render/ProgramCache.h"
 
+#include <string>
+
 namespace engine {
 namespace {
 
+// With MIXED_BLENDS defined, it also passes on each vertex's blend kind (PositionTextureColorMixed).
 const char* const kPositionTextureColorVertex = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
@@ -10,10 +13,17 @@ attribute vec2 a_texCoord;
 uniform mat4 u_MVPMatrix;
 varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
+#ifdef MIXED_BLENDS
+attribute float a_additive;
+varying lowp float v_additive;
+#endif
 void main() {
     gl_Position = u_MVPMatrix * a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
+#ifdef MIXED_BLENDS
+    v_additive = a_additive;
+#endif
 }
 )";
 
@@ -24,6 +34,30 @@ varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
+}
+)";
+
+// Draws a batch that mixes additive pieces of one texture into premultiplied ones, under the
+// (one, one minus source alpha) blend; a_additive is 1 on an additive piece's vertices, 0
+// elsewhere. A normal piece comes out as texture × colour, as in the standard program. An
+// additive piece, drawn alone with (source alpha, one), would add colour × alpha: it comes out as
+// exactly that with alpha 0, so the blend adds it and covers nothing. Its colour and alpha are
+// first rounded to the 8 bits the blender would have taken them in, so the light added matches
+// the separate draw's but for the last rounding.
+const char* const kPositionTextureColorMixedFragment = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+uniform sampler2D u_texture;
+void main() {
+    vec4 color = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    if (v_additive < 0.5) {
+        gl_FragColor = color;
+    } else {
+        vec4 stored = floor(clamp(color, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+        gl_FragColor = vec4(stored.rgb * stored.a, 0.0);
+    }
 }
 )";
 
@@ -80,6 +114,15 @@ GLProgram* ProgramCache::get(Standard which) {
             break;
         case Standard::PositionColor:
             program = GLProgram::createWithSources("PositionColor", kPositionColorVertex, kPositionColorFragment);
+            break;
+        case Standard::PositionTextureColorMixed:
+            program = GLProgram::create();
+            if (program->initWithSources("PositionTextureColorMixed",
+                                         std::string("#define MIXED_BLENDS\n") + kPositionTextureColorVertex,
+                                         kPositionTextureColorMixedFragment)) {
+                program->bindAttribLocation(kAttributeNameAdditive, kAttribAdditive);
+                if (program->link()) program->updateUniforms();
+            }
             break;
         case Standard::PositionTextureColorAlphaTest:
             program = GLProgram::createWithSources("PositionTextureColorAlphaTest", kPositionTextureColorVertex,

@@ -12,7 +12,14 @@ public:
         PositionTextureColor,           ///< sprites, text, particles: texture × vertex colour
         PositionColor,                  ///< colour layers and fades
         PositionTextureColorAlphaTest,  ///< like PositionTextureColor, discarding alpha ≤ u_alphaValue
+        /// like PositionTextureColor, for a premultiplied batch holding additive pieces too: with
+        /// a_additive = 1 on its vertices a piece comes out as the light an additive draw adds
+        /// (colour × alpha, alpha 0)
+        PositionTextureColorMixed,
     };
+    /// PositionTextureColorMixed's per-vertex blend kind (float, 1: additive piece).
+    static constexpr unsigned kAttribAdditive = 3;
+    static constexpr const char* kAttributeNameAdditive = "a_additive";
 
     ProgramCache() = default;
     ProgramCache(const ProgramCache&) = delete;
@@ -26,8 +33,8 @@ public:
     void clear();
 
 private:
-    static constexpr int kCount = 3;
-    GLProgram* m_programs[kCount] = {nullptr, nullptr, nullptr};
+    static constexpr int kCount = 4;
+    GLProgram* m_programs[kCount] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 }  // namespace engine

@@ -28,6 +28,11 @@ struct BatchKey {
 /// Collects geometry that shares one BatchKey, already transformed into the target's space, with
 /// 16-bit indices. Holds no GL: the renderer decides when to hand the batch to the GPU (or to a
 /// recorder), so the GL renderer and the recording renderer merge draws by the very same rules.
+///
+/// A premultiplied batch of the standard program may also hold additive pieces of its texture
+/// (glows over the pictures of their atlas): once mixed, every vertex carries a flag, 1 for an
+/// additive piece and 0 for a normal one, and the GL renderer draws such a batch with a program
+/// that turns an additive piece's colour into light added under the premultiplied blend.
 class QuadBatcher {
 public:
     /// 16-bit indices address at most this many vertices in one draw.
@@ -42,26 +47,39 @@ public:
     /// Starts a new batch (the previous one must have been taken).
     void begin(const BatchKey& key) {
         m_key = key;
-        m_vertices.clear();
-        m_indices.clear();
+        clear();
     }
-    /// Appends quads, mapping every vertex through `transform` (z is kept).
-    void addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, const AffineTransform& transform);
+    /// Turns the pending batch into a mixed one under the premultiplied blend: what it holds is
+    /// flagged additive when its blend was additive, normal otherwise. Later pieces are flagged as
+    /// they are added.
+    void startMixing();
+    /// Appends quads, mapping every vertex through `transform` (z is kept). `additive` flags them
+    /// in a mixed batch and is ignored otherwise.
+    void addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, const AffineTransform& transform,
+                  bool additive = false);
     /// Appends an indexed triangle list; `indices` refer to `vertices[0..vertexCount)`.
     void addTriangles(const V3F_C4B_T2F* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                      std::size_t indexCount, const AffineTransform& transform);
+                      std::size_t indexCount, const AffineTransform& transform, bool additive = false);
 
     const std::vector<V3F_C4B_T2F>& getVertices() const { return m_vertices; }
     const std::vector<std::uint16_t>& getIndices() const { return m_indices; }
+    /// One flag per vertex (1: additive piece) in a mixed batch; empty otherwise.
+    const std::vector<float>& getAdditiveFlags() const { return m_additive; }
     void clear() {
         m_vertices.clear();
         m_indices.clear();
+        m_additive.clear();
+        m_mixed = false;
     }
 
 private:
+    void flagAdded(bool additive);
+
     BatchKey m_key;
     std::vector<V3F_C4B_T2F> m_vertices;
     std::vector<std::uint16_t> m_indices;
+    std::vector<float> m_additive;
+    bool m_mixed = false;
 };
 
 }  // namespace engine

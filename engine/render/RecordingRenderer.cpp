@@ -23,12 +23,13 @@ void RecordingRenderer::updateTexture(Texture2D* texture, const Image&) {
 bool RecordingRenderer::prepareTexture(Texture2D* texture) { return !texture->isBroken(); }
 
 bool RecordingRenderer::submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
-                                    const std::vector<std::uint16_t>& indices) {
+                                    const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) {
     Command command;
     command.kind = Command::Kind::Batch;
     command.key = key;
     command.vertices = vertices;
     command.indices = indices;
+    command.additiveFlags = additiveFlags;
     command.vertexCount = unsigned(vertices.size());
     m_commands.push_back(std::move(command));
     return true;

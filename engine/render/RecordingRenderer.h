@@ -22,6 +22,9 @@ public:
         /// Batch: vertices in target space and their indices.
         std::vector<V3F_C4B_T2F> vertices;
         std::vector<std::uint16_t> indices;
+        /// Batch: in a batch that mixes additive and normal pieces, one flag per vertex (1:
+        /// additive); empty otherwise.
+        std::vector<float> additiveFlags;
         /// Batch and custom: vertices counted for the draw.
         unsigned vertexCount = 0;
         /// Custom: the model-view transform it was given.
@@ -48,7 +51,7 @@ public:
 protected:
     bool prepareTexture(Texture2D* texture) override;
     bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
-                     const std::vector<std::uint16_t>& indices) override;
+                     const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) override;
     bool submitCustom(const CustomDrawCommand& command) override;
     void applyClear(const Color4F& color) override;
     void applyTarget(Texture2D* target, const PixelRect& viewport) override;

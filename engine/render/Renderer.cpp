@@ -97,10 +97,26 @@ void Renderer::clear(const Color4F& color) {
     applyClear(color);
 }
 
-void Renderer::queue(const BatchKey& key, std::size_t vertexCount) {
-    if (m_batcher.accepts(key, vertexCount)) return;
+bool Renderer::mixesWithPending(const BatchKey& key, std::size_t vertexCount) const {
+    // Only on the screen: under the shared blend an additive piece leaves the alpha below it as
+    // it was, and a render target's alpha is drawn again later.
+    if (m_target || !key.texture || key.program || m_batcher.isEmpty()) return false;
+    const BatchKey& pending = m_batcher.getKey();
+    if (pending.texture != key.texture || pending.program) return false;
+    if (m_batcher.getVertices().size() + vertexCount > QuadBatcher::kMaxVertices) return false;
+    const BlendFunc normal = BlendFunc::premultiplied(), additive = BlendFunc::additive();
+    return (pending.blend == normal && key.blend == additive) || (pending.blend == additive && key.blend == normal);
+}
+
+bool Renderer::queue(const BatchKey& key, std::size_t vertexCount) {
+    if (m_batcher.accepts(key, vertexCount)) return false;
+    if (mixesWithPending(key, vertexCount)) {
+        m_batcher.startMixing();
+        return key.blend == BlendFunc::additive();
+    }
     flush();
     m_batcher.begin(key);
+    return false;
 }
 
 void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std::size_t count,
@@ -122,8 +138,8 @@ void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std:
         while (runEnd < end && std::size_t(runEnd - quads) < maxQuadsPerCall && !leftOut(*runEnd)) ++runEnd;
         if (runEnd == quads) break;
         const std::size_t part = std::size_t(runEnd - quads);
-        queue(key, part * 4);
-        m_batcher.addQuads(quads, part, modelView);
+        const bool additivePiece = queue(key, part * 4);
+        m_batcher.addQuads(quads, part, modelView, additivePiece);
         quads = runEnd;
     }
 }
@@ -139,8 +155,8 @@ void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, st
     }
     if (!program && dropsVertices(vertices, vertexCount, modelView)) return;
     if (texture && !prepareTexture(texture)) return;
-    queue({texture, program, blend}, vertexCount);
-    m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView);
+    const bool additivePiece = queue({texture, program, blend}, vertexCount);
+    m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView, additivePiece);
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& modelView,
@@ -171,7 +187,7 @@ void Renderer::drawCustom(const CustomDrawCommand& command) {
 
 void Renderer::flush() {
     if (m_batcher.isEmpty()) return;
-    if (submitBatch(m_batcher.getKey(), m_batcher.getVertices(), m_batcher.getIndices())) {
+    if (submitBatch(m_batcher.getKey(), m_batcher.getVertices(), m_batcher.getIndices(), m_batcher.getAdditiveFlags())) {
         Texture2D* const textures[2] = {m_batcher.getKey().texture, nullptr};
         countBinds(textures);
         ++m_stats.drawCalls;

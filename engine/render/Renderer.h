@@ -61,8 +61,12 @@ struct CustomDrawCommand {
 /// design units with the origin bottom-left and y up on the screen, texels in a render target.
 ///
 /// Quads and triangles are transformed on the CPU into target space and batched: consecutive
-/// draws with the same texture, program and blend function become one draw call. A change of
-/// any of those, a custom draw, a target or scissor change, clear and endFrame flush the batch.
+/// draws with the same texture, program and blend function become one draw call. On the screen,
+/// additive and premultiplied draws of the same texture with the standard program also share a
+/// call (a glow between the pictures of its atlas): their colour comes out as before, only the
+/// screen's alpha, which nothing reads back, no longer grows under an additive piece. Render
+/// targets keep the two apart, since their alpha is drawn later. A change of any of those, a
+/// custom draw, a target or scissor change, clear and endFrame flush the batch.
 /// With the standard program, quads that cannot change a pixel (no colour left, or wholly outside
 /// the target's space) are left out and split no batch.
 /// Subclasses only submit what this class has batched, so every renderer counts alike.
@@ -143,9 +147,10 @@ protected:
 
     /// True when `texture` can be drawn (a GL renderer uploads it on first use here).
     virtual bool prepareTexture(Texture2D* texture) = 0;
-    /// Draws one batch; false when nothing could be drawn (it is then not counted).
+    /// Draws one batch; false when nothing could be drawn (it is then not counted). A mixed batch
+    /// (see QuadBatcher) comes with one flag per vertex in `additiveFlags`, empty otherwise.
     virtual bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
-                             const std::vector<std::uint16_t>& indices) = 0;
+                             const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) = 0;
     virtual bool submitCustom(const CustomDrawCommand& command) = 0;
     virtual void applyClear(const Color4F& color) = 0;
     /// Switches to `target` (null: the screen) with the given viewport.
@@ -169,7 +174,11 @@ private:
         std::vector<Scissor> scissors;
     };
 
-    void queue(const BatchKey& key, std::size_t vertexCount);
+    /// Makes the pending batch take `vertexCount` vertices drawn with `key`. True when they join a
+    /// mixed batch as an additive piece.
+    bool queue(const BatchKey& key, std::size_t vertexCount);
+    /// True when pieces drawn with `key` can share the pending batch as the other blend kind.
+    bool mixesWithPending(const BatchKey& key, std::size_t vertexCount) const;
     /// True when the current scissor drops geometry and nothing within `bounds` (target space)
     /// comes near its box.
     bool dropsBounds(const Rect& bounds) const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "render/GLProgram.h"
@@ -130,7 +131,8 @@ TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBl
         {"AAAAA", 1, 20},       // one texture: one call
         {"ABAB", 4, 16},        // alternating textures: a call each
         {"AABB", 2, 16},
-        {"AaA", 3, 12},         // a blend change splits
+        {"AaB", 2, 12},         // additive and normal pieces of one texture share a call (below)
+        {"BaB", 3, 12},         // a blend change splits
         {"AAPPA", 3, 20},       // so does a program change
         {"AACAA", 3, 20},       // a custom draw flushes and counts as one call
         {"SSS", 1, 12},         // colour rectangles batch together
@@ -159,6 +161,50 @@ TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBl
         EXPECT_EQ(renderer.getFrameStats().drawCalls, c.drawCalls);
         EXPECT_EQ(renderer.getFrameStats().vertices, c.vertices);
         EXPECT_EQ(renderer.getDrawCalls().size(), c.drawCalls);
+    }
+}
+
+TEST_F(RecordingRendererTest, AdditiveAndNormalPiecesOfOneTextureShareACallOnTheScreenOnly) {
+    // Per call: one letter per quad, n normal and a additive in a mixed batch, '-' for a call that
+    // mixes nothing.
+    struct Case {
+        const char* steps;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"AaA", {"nan"}},
+        {"aaAa", {"aana"}},   // a pending additive batch turns mixed when a normal piece follows
+        {"aa", {"-"}},        // additive alone keeps its own blend
+        {"AA", {"-"}},
+        {"aBa", {"-", "-", "-"}},
+        {"aPa", {"-", "-", "-"}},  // not with another program
+        {"aKAk", {"-", "-"}},      // a scissor change still splits
+        {"TAaAt", {"-", "-", "-"}},  // a render target's alpha is drawn later: kept apart there
+        {"TAtaA", {"-", "an"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        renderer.clearRecord();
+        renderer.beginFrame(Size(320, 480), Rect(0, 0, 320, 480), Size(320, 480));
+        play(c.steps);
+        const auto calls = renderer.getDrawCalls();
+        ASSERT_EQ(calls.size(), c.calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const auto& call = *calls[i];
+            std::string flags;
+            if (call.additiveFlags.empty()) {
+                flags = "-";
+            } else {
+                ASSERT_EQ(call.additiveFlags.size(), call.vertices.size());
+                EXPECT_EQ(call.key.blend, BlendFunc::premultiplied());
+                for (std::size_t v = 0; v < call.additiveFlags.size(); v += 4) {
+                    // A quad's four corners carry one flag.
+                    for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(call.additiveFlags[v + k], call.additiveFlags[v]);
+                    flags += call.additiveFlags[v] == 1.0f ? 'a' : 'n';
+                }
+            }
+            EXPECT_EQ(flags, c.calls[i]) << "call " << i;
+        }
     }
 }
 

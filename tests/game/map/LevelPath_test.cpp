@@ -121,6 +121,30 @@ TEST_F(MapTest, TheNumbersNearTheViewDrawInOneCallAndTakeNoTextureOfTheirOwn) {
     EXPECT_LE(mostInOneCall, touching * 4);
 }
 
+TEST_F(MapTest, EachLayerOfThePathDrawsItsGlowsAndBallsInOneCallGlowsFirst) {
+    for (int level : {30, 64}) {  // a dry stretch; the water's edge, balls under the water and over it
+        SCOPED_TRACE(level);
+        writeProfile(level);
+        showMap();
+        engine::RecordingRenderer renderer;
+        drawFrame(renderer);
+        // The calls of the path's atlas that hold glows.
+        std::vector<std::string> calls;
+        for (const auto* draw : renderer.getDrawCalls()) {
+            const std::string runs = quadRuns(*draw);
+            if (pictureOf(*draw) == "kv4_map_parts.png" && runs.find('+') != std::string::npos) calls.push_back(runs);
+        }
+        ASSERT_EQ(calls.size(), level == 30 ? 1u : 2u);
+        for (const std::string& runs : calls) {
+            // " +G B": the additive glows, then the balls (and their stars) over them.
+            ASSERT_EQ(std::count(runs.begin(), runs.end(), ' '), 2) << runs;
+            EXPECT_EQ(runs.compare(0, 2, " +"), 0) << runs;
+        }
+        engine::Director::getInstance().end();
+        Map::destroyScene();
+    }
+}
+
 TEST_F(MapTest, ScrollingStopsExactlyAtBothEndsAndKeepsFourSlicesAtMost) {
     writeProfile(2);
     showMap();

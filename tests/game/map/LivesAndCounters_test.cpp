@@ -85,7 +85,7 @@ TEST_F(MapTest, TopBarButtonsTakeTheirTapsThroughTheDispatcher) {
     EXPECT_EQ(map->getTopBar()->getCoinsLabel()->getString(), std::to_string(20 + 350));
 }
 
-TEST_F(MapTest, BothGlintsDrawInOneCallBetweenTheFieldsAndTheHeart) {
+TEST_F(MapTest, TheFieldsBothGlintsAndTheHeartDrawInOneCallWithTheGlintsAdditive) {
     writeProfile(3);
     Map* map = showMap();
     map->getTopBar()->showLifeSweep();
@@ -93,7 +93,8 @@ TEST_F(MapTest, BothGlintsDrawInOneCallBetweenTheFieldsAndTheHeart) {
     step(8);  // both glints halfway across their fields
     engine::RecordingRenderer renderer;
     drawFrame(renderer);
-    // The calls that draw only in the bar's left part (the flask is right of it).
+    // The calls that draw only in the bar's left part (the flask is right of it), each as its
+    // picture and its runs of quads in drawing order ("+" marks additive ones).
     std::vector<std::string> calls;
     for (const auto* draw : renderer.getDrawCalls()) {
         const bool inTheBar = !draw->vertices.empty() &&
@@ -101,13 +102,11 @@ TEST_F(MapTest, BothGlintsDrawInOneCallBetweenTheFieldsAndTheHeart) {
                                   return v.vertices.y >= 1050 && v.vertices.x <= 340;
                               });
         if (!inTheBar) continue;
-        const bool additive = draw->key.blend == engine::BlendFunc::additive();
-        calls.push_back(pictureOf(*draw) + (additive ? " +" : "") + " " + std::to_string(draw->vertexCount / 4));
+        calls.push_back(pictureOf(*draw) + quadRuns(*draw));
     }
-    // Fields with their buttons and the coin; both glints; the heart over the lives glint; the
-    // two counters.
-    EXPECT_EQ(calls, (std::vector<std::string>{"kv4_ingame_parts.png 5", "kv4_ingame_parts.png + 2",
-                                               "kv4_ingame_parts.png 1", "font_30pt.png 4"}));
+    // Fields with their buttons and the coin; both glints; the heart over the lives glint: one
+    // atlas call. Then the two counters.
+    EXPECT_EQ(calls, (std::vector<std::string>{"kv4_ingame_parts.png 5 +2 1", "font_30pt.png 4"}));
 }
 
 TEST_F(MapTest, NoLivesAndNoDeadlineStartsTheWaitOnceAndKeepsIt) {

@@ -99,6 +99,23 @@ protected:
         return path.substr(path.find_last_of('/') + 1);
     }
 
+    /// A call's quads as runs in drawing order, "+" marking additive ones: " 5 +2 1" is five
+    /// normal quads, two additive, one normal.
+    static std::string quadRuns(const engine::RecordingRenderer::Command& draw) {
+        const unsigned quads = draw.vertexCount / 4;
+        auto additiveAt = [&](unsigned q) {
+            return draw.additiveFlags.empty() ? draw.key.blend == engine::BlendFunc::additive()
+                                              : draw.additiveFlags[q * 4] != 0.0f;
+        };
+        std::string runs;
+        for (unsigned quad = 0, run = 0; quad < quads; quad += run) {
+            run = 1;
+            while (quad + run < quads && additiveAt(quad + run) == additiveAt(quad)) ++run;
+            runs += std::string(" ") + (additiveAt(quad) ? "+" : "") + std::to_string(run);
+        }
+        return runs;
+    }
+
     /// Where a node's centre is on screen.
     static engine::Point centreOf(const engine::Node* node) {
         return node->convertToWorldSpace(engine::Point(node->getContentSize().width / 2, node->getContentSize().height / 2));

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -133,6 +134,64 @@ TEST_F(GLES2RendererTest, DrawsATexturedQuadWithPremultipliedAlphaBlending) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(GLES2RendererTest, AdditivePiecesMergedIntoTheirAtlasCallLookAsWhenDrawnApart) {
+    // An 8 × 8 "atlas" of uneven colours and alphas, stretched so that filtering makes many more.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 64; ++i) {
+        const int a = (i * 37) % 256;
+        pixels.insert(pixels.end(), {std::uint8_t((i * 53) % 256), std::uint8_t((i * 97 + 40) % 256),
+                                     std::uint8_t((i * 29 + 200) % 256), std::uint8_t(i % 8 == 0 ? 255 : a)});
+    }
+    Texture2D* atlas = textureFromPixels("atlas.png", 8, 8, std::move(pixels));
+    Texture2D* other = textureFromPixels("other.png", 1, 1, {40, 200, 90, 160});
+    // Picture, glow over it (a faded, tinted additive sprite), a half-faded picture over both, a
+    // second glow, then a picture of another texture: what a glow between the balls of its atlas is.
+    const V3F_C4B_T2F_Quad pieces[] = {
+        quadOf(Rect(0, 0, 64, 64), {0, 0}, {0.5f, 1}),
+        quadOf(Rect(6, 10, 50, 44), {0, 0}, {1, 1}, {255, 180, 90, 200}),
+        quadOf(Rect(16, 4, 36, 40), {0.25f, 0}, {1, 0.75f}, {128, 128, 128, 128}),
+        quadOf(Rect(20, 20, 44, 40), {1, 1}, {0, 0}, {255, 255, 255, 255}),
+    };
+    const BlendFunc blends[] = {BlendFunc::premultiplied(), BlendFunc::additive(), BlendFunc::premultiplied(),
+                                BlendFunc::additive()};
+    const V3F_C4B_T2F_Quad last = quadOf(Rect(30, 0, 20, 64), {0, 0}, {1, 1});
+    enum Mode { Apart, Merged, NoGlows };
+    auto draw = [&](Mode mode) {
+        beginFrame();
+        renderer->clear(Color4F{0.2f, 0.35f, 0.5f, 1});
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (mode == NoGlows && blends[i] == BlendFunc::additive()) continue;
+            renderer->drawQuads(atlas, &pieces[i], 1, AffineTransform(), blends[i]);
+            if (mode == Apart) renderer->flush();  // a pending batch takes no piece of the other blend
+        }
+        renderer->drawQuads(other, &last, 1, AffineTransform(), BlendFunc::premultiplied());
+        renderer->endFrame();
+        return context->readPixels();
+    };
+    const Image apart = draw(Apart);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+    const Image merged = draw(Merged);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
+    const Image noGlows = draw(NoGlows);
+
+    int worst = 0, differing = 0;
+    for (int y = 0; y < kFrame; ++y) {
+        for (int x = 0; x < kFrame; ++x) {
+            const Color4B a = apart.getPixel(x, y), m = merged.getPixel(x, y);
+            const int d = std::max({std::abs(a.r - m.r), std::abs(a.g - m.g), std::abs(a.b - m.b), std::abs(a.a - m.a)});
+            worst = std::max(worst, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(worst, 1) << differing << " pixels differ";  // rounding only
+    // The glows did add light where they lie.
+    for (const Point& at : {Point(10, 12), Point(25, 30), Point(28, 38)}) {
+        const Color4B lit = pixelAt(merged, int(at.x), int(at.y)), unlit = pixelAt(noGlows, int(at.x), int(at.y));
+        EXPECT_GT(lit.r + lit.g + lit.b, unlit.r + unlit.g + unlit.b + 30) << at.x << ", " << at.y;
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(GLES2RendererTest, TwoTextureCustomProgramMasksTheSpriteAndCountsOneCall) {
     const char* vertexSource = R"(
 attribute vec4 a_position;
@@ -237,7 +296,7 @@ TEST_F(GLES2RendererTest, RenderTargetIsDrawnIntoThenShown) {
 TEST_F(GLES2RendererTest, StandardProgramsBuildWithTheirBuiltInUniforms) {
     using Standard = ProgramCache::Standard;
     for (Standard which : {Standard::PositionTextureColor, Standard::PositionColor,
-                           Standard::PositionTextureColorAlphaTest}) {
+                           Standard::PositionTextureColorAlphaTest, Standard::PositionTextureColorMixed}) {
         SCOPED_TRACE(int(which));
         GLProgram* program = renderer->getProgramCache().get(which);
         ASSERT_NE(program, nullptr);
