@@ -57,7 +57,7 @@ void TexturePreloader::preload(Texture2D* texture) {
         // One worker for the process, started on first use; it sleeps while there is nothing to do.
         if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
     }
-    m_jobQueued.notify_one();
+    // No wake-up: the worker starts nothing before startQueued releases it.
 }
 
 void TexturePreloader::preloadImages(const std::vector<std::string>& names) {
@@ -137,11 +137,15 @@ std::vector<Texture2D*>::iterator TexturePreloader::nextJob() {
 }
 
 void TexturePreloader::startQueued() {
+    // Called twice a frame: with nothing the worker may start, it is left asleep (waking it for
+    // nothing costs two thread switches a call on a still screen).
+    bool startable = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (Texture2D* texture : m_queue) m_jobs.at(texture).released = true;
+        startable = nextJob() != m_queue.end();
     }
-    m_jobQueued.notify_one();
+    if (startable) m_jobQueued.notify_one();
 }
 
 void TexturePreloader::waitForAll() {
