@@ -9,6 +9,7 @@
 #include "nodes/Scene.h"
 #include "nodes/TexturesInUse.h"
 #include "nodes/TransitionScene.h"
+#include "platform/FreedMemory.h"
 #include "resources/TextureCache.h"
 #include "resources/TexturePreloader.h"
 
@@ -136,8 +137,12 @@ void Director::mainLoop(float dt) {
     if (sceneChanged) {
         TextureCache::getInstance().removeUnusedTextures();
         // Once a fade has ended, only the new scene is drawn: the GPU copies of what the old one
-        // showed alone go too (they come back ahead of the old scene's return).
-        if (!dynamic_cast<TransitionScene*>(m_runningScene)) releaseIdleTextureCopies();
+        // showed alone go too (they come back ahead of the old scene's return), and so does the
+        // heap the old scene's nodes took.
+        if (!dynamic_cast<TransitionScene*>(m_runningScene)) {
+            releaseIdleTextureCopies();
+            returnFreedHeapMemory();
+        }
     }
 }
 
