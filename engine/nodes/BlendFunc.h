@@ -21,6 +21,8 @@ struct BlendFunc {
     static constexpr BlendFunc straightAlpha() { return {kSourceAlpha, kOneMinusSourceAlpha}; }
     /// Adds light (glows, sparks).
     static constexpr BlendFunc additive() { return {kSourceAlpha, kOne}; }
+    /// Adds the light of a premultiplied picture as it is (its colour already carries its alpha).
+    static constexpr BlendFunc additivePremultiplied() { return {kOne, kOne}; }
     /// Opaque copy: the renderer turns GL blending off for (one, zero).
     static constexpr BlendFunc disabled() { return {kOne, kZero}; }
     constexpr bool isDisabled() const { return source == kOne && destination == kZero; }

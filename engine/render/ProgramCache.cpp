@@ -15,7 +15,7 @@ varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
 #ifdef MIXED_BLENDS
 attribute float a_additive;
-varying lowp float v_additive;
+varying mediump float v_additive;
 #endif
 void main() {
     gl_Position = u_MVPMatrix * a_position;
@@ -38,17 +38,17 @@ void main() {
 )";
 
 // Draws a batch that mixes additive pieces of one texture into premultiplied ones, under the
-// (one, one minus source alpha) blend; a_additive is 1 on an additive piece's vertices, 0
-// elsewhere. A normal piece comes out as texture × colour, as in the standard program. An
-// additive piece, drawn alone with (source alpha, one), would add colour × alpha: it comes out as
-// exactly that with alpha 0, so the blend adds it and covers nothing. Its colour and alpha are
-// first rounded to the 8 bits the blender would have taken them in, so the light added matches
-// the separate draw's but for the last rounding.
+// (one, one minus source alpha) blend; a_additive is the piece's QuadBatcher::PieceBlend: 0 for a
+// normal piece, 1 for one of (source alpha, one), 2 for one of (one, one). A normal piece comes out
+// as texture × colour, as in the standard program. An additive piece comes out as the light its
+// own blend would add (colour × alpha, or the colour as it is) with alpha 0, so the blend adds it
+// and covers nothing. Its colour and alpha are first rounded to the 8 bits the blender would have
+// taken them in, so the light added matches the separate draw's but for the last rounding.
 const char* const kPositionTextureColorMixedFragment = R"(
 precision mediump float;
 varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
+varying mediump float v_additive;
 uniform sampler2D u_texture;
 void main() {
     vec4 color = v_fragmentColor * texture2D(u_texture, v_texCoord);
@@ -56,7 +56,7 @@ void main() {
         gl_FragColor = color;
     } else {
         vec4 stored = floor(clamp(color, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
-        gl_FragColor = vec4(stored.rgb * stored.a, 0.0);
+        gl_FragColor = vec4(v_additive < 1.5 ? stored.rgb * stored.a : stored.rgb, 0.0);
     }
 }
 )";

@@ -13,11 +13,11 @@ public:
         PositionColor,                  ///< colour layers and fades
         PositionTextureColorAlphaTest,  ///< like PositionTextureColor, discarding alpha ≤ u_alphaValue
         /// like PositionTextureColor, for a premultiplied batch holding additive pieces too: with
-        /// a_additive = 1 on its vertices a piece comes out as the light an additive draw adds
-        /// (colour × alpha, alpha 0)
+        /// a_additive = 1 or 2 on its vertices a piece comes out as the light its additive blend
+        /// adds (colour × alpha, or the colour), with alpha 0
         PositionTextureColorMixed,
     };
-    /// PositionTextureColorMixed's per-vertex blend kind (float, 1: additive piece).
+    /// PositionTextureColorMixed's per-vertex blend kind (float, a QuadBatcher::PieceBlend).
     static constexpr unsigned kAttribAdditive = 3;
     static constexpr const char* kAttributeNameAdditive = "a_additive";
 

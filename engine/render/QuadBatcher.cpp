@@ -12,19 +12,34 @@ V3F_C4B_T2F transformed(const V3F_C4B_T2F& v, const AffineTransform& t) {
 
 }  // namespace
 
+bool QuadBatcher::pieceBlendOf(const BlendFunc& blend, PieceBlend* kind) {
+    if (blend == BlendFunc::premultiplied()) {
+        *kind = PieceBlend::Normal;
+    } else if (blend == BlendFunc::additive()) {
+        *kind = PieceBlend::Additive;
+    } else if (blend == BlendFunc::additivePremultiplied()) {
+        *kind = PieceBlend::AdditivePremultiplied;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void QuadBatcher::startMixing() {
     if (m_mixed) return;
-    m_additive.assign(m_vertices.size(), m_key.blend == BlendFunc::additive() ? 1.0f : 0.0f);
+    PieceBlend held = PieceBlend::Normal;
+    pieceBlendOf(m_key.blend, &held);
+    m_additive.assign(m_vertices.size(), float(held));
     m_key.blend = BlendFunc::premultiplied();
     m_mixed = true;
 }
 
-void QuadBatcher::flagAdded(bool additive) {
-    if (m_mixed) m_additive.resize(m_vertices.size(), additive ? 1.0f : 0.0f);
+void QuadBatcher::flagAdded(PieceBlend piece) {
+    if (m_mixed) m_additive.resize(m_vertices.size(), float(piece));
 }
 
 void QuadBatcher::addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, const AffineTransform& transform,
-                           bool additive) {
+                           PieceBlend piece) {
     // No reserve here: one quad at a time is the common case, and reserving exactly what is
     // needed each call would defeat the vectors' geometric growth.
     for (std::size_t i = 0; i < count; ++i) {
@@ -41,11 +56,11 @@ void QuadBatcher::addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, con
                                               static_cast<std::uint16_t>(first + 1)};
         m_indices.insert(m_indices.end(), quadIndices, quadIndices + 6);
     }
-    flagAdded(additive);
+    flagAdded(piece);
 }
 
 void QuadBatcher::addTriangles(const V3F_C4B_T2F* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                               std::size_t indexCount, const AffineTransform& transform, bool additive) {
+                               std::size_t indexCount, const AffineTransform& transform, PieceBlend piece) {
     const std::size_t base = m_vertices.size();
     for (std::size_t i = 0; i < vertexCount; ++i) m_vertices.push_back(transformed(vertices[i], transform));
     for (std::size_t i = 0; i < indexCount; ++i) {
@@ -53,7 +68,7 @@ void QuadBatcher::addTriangles(const V3F_C4B_T2F* vertices, std::size_t vertexCo
         const std::size_t index = indices[i] < vertexCount ? indices[i] : 0;
         m_indices.push_back(static_cast<std::uint16_t>(base + index));
     }
-    flagAdded(additive);
+    flagAdded(piece);
 }
 
 }  // namespace engine

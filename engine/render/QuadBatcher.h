@@ -30,11 +30,20 @@ struct BatchKey {
 /// recorder), so the GL renderer and the recording renderer merge draws by the very same rules.
 ///
 /// A premultiplied batch of the standard program may also hold additive pieces of its texture
-/// (glows over the pictures of their atlas): once mixed, every vertex carries a flag, 1 for an
-/// additive piece and 0 for a normal one, and the GL renderer draws such a batch with a program
-/// that turns an additive piece's colour into light added under the premultiplied blend.
+/// (glows over the pictures of their atlas): once mixed, every vertex carries its piece's blend as
+/// a PieceBlend value, and the GL renderer draws such a batch with a program that turns an
+/// additive piece's colour into the light its own blend would add under the premultiplied one.
 class QuadBatcher {
 public:
+    /// How a piece of a mixed batch was to be blended (the value its vertices carry).
+    enum class PieceBlend : std::uint8_t {
+        Normal = 0,                 ///< premultiplied
+        Additive = 1,               ///< BlendFunc::additive(): adds colour × alpha
+        AdditivePremultiplied = 2,  ///< BlendFunc::additivePremultiplied(): adds the colour
+    };
+    /// The kind of a blend that can join a mixed batch; false for any other blend.
+    static bool pieceBlendOf(const BlendFunc& blend, PieceBlend* kind);
+
     /// 16-bit indices address at most this many vertices in one draw.
     static constexpr std::size_t kMaxVertices = 65536;
 
@@ -49,21 +58,21 @@ public:
         m_key = key;
         clear();
     }
-    /// Turns the pending batch into a mixed one under the premultiplied blend: what it holds is
-    /// flagged additive when its blend was additive, normal otherwise. Later pieces are flagged as
-    /// they are added.
+    /// Turns the pending batch (of a blend pieceBlendOf knows) into a mixed one under the
+    /// premultiplied blend: what it holds is marked with the kind of its blend. Later pieces are
+    /// marked as they are added.
     void startMixing();
-    /// Appends quads, mapping every vertex through `transform` (z is kept). `additive` flags them
-    /// in a mixed batch and is ignored otherwise.
+    /// Appends quads, mapping every vertex through `transform` (z is kept). `piece` marks them in
+    /// a mixed batch and is ignored otherwise.
     void addQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, const AffineTransform& transform,
-                  bool additive = false);
+                  PieceBlend piece = PieceBlend::Normal);
     /// Appends an indexed triangle list; `indices` refer to `vertices[0..vertexCount)`.
     void addTriangles(const V3F_C4B_T2F* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                      std::size_t indexCount, const AffineTransform& transform, bool additive = false);
+                      std::size_t indexCount, const AffineTransform& transform, PieceBlend piece = PieceBlend::Normal);
 
     const std::vector<V3F_C4B_T2F>& getVertices() const { return m_vertices; }
     const std::vector<std::uint16_t>& getIndices() const { return m_indices; }
-    /// One flag per vertex (1: additive piece) in a mixed batch; empty otherwise.
+    /// One PieceBlend value per vertex in a mixed batch; empty otherwise.
     const std::vector<float>& getAdditiveFlags() const { return m_additive; }
     void clear() {
         m_vertices.clear();
@@ -73,7 +82,7 @@ public:
     }
 
 private:
-    void flagAdded(bool additive);
+    void flagAdded(PieceBlend piece);
 
     BatchKey m_key;
     std::vector<V3F_C4B_T2F> m_vertices;

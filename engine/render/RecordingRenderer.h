@@ -22,8 +22,8 @@ public:
         /// Batch: vertices in target space and their indices.
         std::vector<V3F_C4B_T2F> vertices;
         std::vector<std::uint16_t> indices;
-        /// Batch: in a batch that mixes additive and normal pieces, one flag per vertex (1:
-        /// additive); empty otherwise.
+        /// Batch: in a batch that mixes additive and normal pieces, one QuadBatcher::PieceBlend
+        /// value per vertex; empty otherwise.
         std::vector<float> additiveFlags;
         /// Batch and custom: vertices counted for the draw.
         unsigned vertexCount = 0;

@@ -102,21 +102,23 @@ bool Renderer::mixesWithPending(const BatchKey& key, std::size_t vertexCount) co
     // it was, and a render target's alpha is drawn again later.
     if (m_target || !key.texture || key.program || m_batcher.isEmpty()) return false;
     const BatchKey& pending = m_batcher.getKey();
-    if (pending.texture != key.texture || pending.program) return false;
+    if (pending.texture != key.texture || pending.program || pending.blend == key.blend) return false;
     if (m_batcher.getVertices().size() + vertexCount > QuadBatcher::kMaxVertices) return false;
-    const BlendFunc normal = BlendFunc::premultiplied(), additive = BlendFunc::additive();
-    return (pending.blend == normal && key.blend == additive) || (pending.blend == additive && key.blend == normal);
+    QuadBatcher::PieceBlend kind;
+    return QuadBatcher::pieceBlendOf(pending.blend, &kind) && QuadBatcher::pieceBlendOf(key.blend, &kind);
 }
 
-bool Renderer::queue(const BatchKey& key, std::size_t vertexCount) {
-    if (m_batcher.accepts(key, vertexCount)) return false;
+QuadBatcher::PieceBlend Renderer::queue(const BatchKey& key, std::size_t vertexCount) {
+    QuadBatcher::PieceBlend piece = QuadBatcher::PieceBlend::Normal;
+    if (m_batcher.accepts(key, vertexCount)) return piece;
     if (mixesWithPending(key, vertexCount)) {
         m_batcher.startMixing();
-        return key.blend == BlendFunc::additive();
+        QuadBatcher::pieceBlendOf(key.blend, &piece);
+        return piece;
     }
     flush();
     m_batcher.begin(key);
-    return false;
+    return piece;
 }
 
 void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std::size_t count,
@@ -138,8 +140,8 @@ void Renderer::drawQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, std:
         while (runEnd < end && std::size_t(runEnd - quads) < maxQuadsPerCall && !leftOut(*runEnd)) ++runEnd;
         if (runEnd == quads) break;
         const std::size_t part = std::size_t(runEnd - quads);
-        const bool additivePiece = queue(key, part * 4);
-        m_batcher.addQuads(quads, part, modelView, additivePiece);
+        const QuadBatcher::PieceBlend piece = queue(key, part * 4);
+        m_batcher.addQuads(quads, part, modelView, piece);
         quads = runEnd;
     }
 }
@@ -155,8 +157,8 @@ void Renderer::drawTriangles(Texture2D* texture, const V3F_C4B_T2F* vertices, st
     }
     if (!program && dropsVertices(vertices, vertexCount, modelView)) return;
     if (texture && !prepareTexture(texture)) return;
-    const bool additivePiece = queue({texture, program, blend}, vertexCount);
-    m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView, additivePiece);
+    const QuadBatcher::PieceBlend piece = queue({texture, program, blend}, vertexCount);
+    m_batcher.addTriangles(vertices, vertexCount, indices, indexCount, modelView, piece);
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& modelView,

@@ -62,11 +62,11 @@ struct CustomDrawCommand {
 ///
 /// Quads and triangles are transformed on the CPU into target space and batched: consecutive
 /// draws with the same texture, program and blend function become one draw call. On the screen,
-/// additive and premultiplied draws of the same texture with the standard program also share a
-/// call (a glow between the pictures of its atlas): their colour comes out as before, only the
-/// screen's alpha, which nothing reads back, no longer grows under an additive piece. Render
-/// targets keep the two apart, since their alpha is drawn later. A change of any of those, a
-/// custom draw, a target or scissor change, clear and endFrame flush the batch.
+/// additive (either additive blend) and premultiplied draws of the same texture with the standard
+/// program also share a call (a glow between the pictures of its atlas): their colour comes out
+/// as before, only the screen's alpha, which nothing reads back, no longer grows under an
+/// additive piece. Render targets keep the two apart, since their alpha is drawn later. A change
+/// of any of those, a custom draw, a target or scissor change, clear and endFrame flush the batch.
 /// With the standard program, quads that cannot change a pixel (no colour left, or wholly outside
 /// the target's space) are left out and split no batch.
 /// Subclasses only submit what this class has batched, so every renderer counts alike.
@@ -148,7 +148,7 @@ protected:
     /// True when `texture` can be drawn (a GL renderer uploads it on first use here).
     virtual bool prepareTexture(Texture2D* texture) = 0;
     /// Draws one batch; false when nothing could be drawn (it is then not counted). A mixed batch
-    /// (see QuadBatcher) comes with one flag per vertex in `additiveFlags`, empty otherwise.
+    /// (see QuadBatcher) comes with one PieceBlend value per vertex in `additiveFlags`, empty otherwise.
     virtual bool submitBatch(const BatchKey& key, const std::vector<V3F_C4B_T2F>& vertices,
                              const std::vector<std::uint16_t>& indices, const std::vector<float>& additiveFlags) = 0;
     virtual bool submitCustom(const CustomDrawCommand& command) = 0;
@@ -174,9 +174,9 @@ private:
         std::vector<Scissor> scissors;
     };
 
-    /// Makes the pending batch take `vertexCount` vertices drawn with `key`. True when they join a
-    /// mixed batch as an additive piece.
-    bool queue(const BatchKey& key, std::size_t vertexCount);
+    /// Makes the pending batch take `vertexCount` vertices drawn with `key`, and tells how they are
+    /// marked should the batch be a mixed one.
+    QuadBatcher::PieceBlend queue(const BatchKey& key, std::size_t vertexCount);
     /// True when pieces drawn with `key` can share the pending batch as the other blend kind.
     bool mixesWithPending(const BatchKey& key, std::size_t vertexCount) const;
     /// True when the current scissor drops geometry and nothing within `bounds` (target space)

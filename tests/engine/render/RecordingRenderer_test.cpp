@@ -87,6 +87,7 @@ protected:
                 case 'A': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'B': renderer.drawQuads(textureB, &quad, 1, identity, BlendFunc::premultiplied()); break;
                 case 'a': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additive()); break;
+                case 'g': renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::additivePremultiplied()); break;
                 case 'P':
                     renderer.drawQuads(textureA, &quad, 1, identity, BlendFunc::premultiplied(), program);
                     break;
@@ -165,16 +166,19 @@ TEST_F(RecordingRendererTest, MergesConsecutiveDrawsThatShareTextureProgramAndBl
 }
 
 TEST_F(RecordingRendererTest, AdditiveAndNormalPiecesOfOneTextureShareACallOnTheScreenOnly) {
-    // Per call: one letter per quad, n normal and a additive in a mixed batch, '-' for a call that
-    // mixes nothing.
+    // Per call: one letter per quad, n normal, a additive and g premultiplied additive in a mixed
+    // batch, '-' for a call that mixes nothing.
     struct Case {
         const char* steps;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
         {"AaA", {"nan"}},
+        {"AgAgA", {"ngngn"}},  // the premultiplied picture's additive blend joins too
         {"aaAa", {"aana"}},   // a pending additive batch turns mixed when a normal piece follows
+        {"agA", {"agn"}},     // and so does one followed by the other additive blend
         {"aa", {"-"}},        // additive alone keeps its own blend
+        {"gg", {"-"}},
         {"AA", {"-"}},
         {"aBa", {"-", "-", "-"}},
         {"aPa", {"-", "-", "-"}},  // not with another program
@@ -200,7 +204,7 @@ TEST_F(RecordingRendererTest, AdditiveAndNormalPiecesOfOneTextureShareACallOnThe
                 for (std::size_t v = 0; v < call.additiveFlags.size(); v += 4) {
                     // A quad's four corners carry one flag.
                     for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(call.additiveFlags[v + k], call.additiveFlags[v]);
-                    flags += call.additiveFlags[v] == 1.0f ? 'a' : 'n';
+                    flags += call.additiveFlags[v] == 2.0f ? 'g' : call.additiveFlags[v] == 1.0f ? 'a' : 'n';
                 }
             }
             EXPECT_EQ(flags, c.calls[i]) << "call " << i;

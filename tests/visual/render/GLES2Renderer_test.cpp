@@ -152,42 +152,45 @@ TEST_F(GLES2RendererTest, AdditivePiecesMergedIntoTheirAtlasCallLookAsWhenDrawnA
         quadOf(Rect(16, 4, 36, 40), {0.25f, 0}, {1, 0.75f}, {128, 128, 128, 128}),
         quadOf(Rect(20, 20, 44, 40), {1, 1}, {0, 0}, {255, 255, 255, 255}),
     };
-    const BlendFunc blends[] = {BlendFunc::premultiplied(), BlendFunc::additive(), BlendFunc::premultiplied(),
-                                BlendFunc::additive()};
     const V3F_C4B_T2F_Quad last = quadOf(Rect(30, 0, 20, 64), {0, 0}, {1, 1});
     enum Mode { Apart, Merged, NoGlows };
-    auto draw = [&](Mode mode) {
-        beginFrame();
-        renderer->clear(Color4F{0.2f, 0.35f, 0.5f, 1});
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (mode == NoGlows && blends[i] == BlendFunc::additive()) continue;
-            renderer->drawQuads(atlas, &pieces[i], 1, AffineTransform(), blends[i]);
-            if (mode == Apart) renderer->flush();  // a pending batch takes no piece of the other blend
-        }
-        renderer->drawQuads(other, &last, 1, AffineTransform(), BlendFunc::premultiplied());
-        renderer->endFrame();
-        return context->readPixels();
-    };
-    const Image apart = draw(Apart);
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
-    const Image merged = draw(Merged);
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
-    const Image noGlows = draw(NoGlows);
+    // Both blends a glow is drawn with: light as colour × alpha, and a premultiplied picture's light.
+    for (const BlendFunc glow : {BlendFunc::additive(), BlendFunc::additivePremultiplied()}) {
+        SCOPED_TRACE(glow.source);
+        const BlendFunc blends[] = {BlendFunc::premultiplied(), glow, BlendFunc::premultiplied(), glow};
+        auto draw = [&](Mode mode) {
+            beginFrame();
+            renderer->clear(Color4F{0.2f, 0.35f, 0.5f, 1});
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (mode == NoGlows && blends[i] == glow) continue;
+                renderer->drawQuads(atlas, &pieces[i], 1, AffineTransform(), blends[i]);
+                if (mode == Apart) renderer->flush();  // a pending batch takes no piece of the other blend
+            }
+            renderer->drawQuads(other, &last, 1, AffineTransform(), BlendFunc::premultiplied());
+            renderer->endFrame();
+            return context->readPixels();
+        };
+        const Image apart = draw(Apart);
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+        const Image merged = draw(Merged);
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
+        const Image noGlows = draw(NoGlows);
 
-    int worst = 0, differing = 0;
-    for (int y = 0; y < kFrame; ++y) {
-        for (int x = 0; x < kFrame; ++x) {
-            const Color4B a = apart.getPixel(x, y), m = merged.getPixel(x, y);
-            const int d = std::max({std::abs(a.r - m.r), std::abs(a.g - m.g), std::abs(a.b - m.b), std::abs(a.a - m.a)});
-            worst = std::max(worst, d);
-            differing += d > 0 ? 1 : 0;
+        int worst = 0, differing = 0;
+        for (int y = 0; y < kFrame; ++y) {
+            for (int x = 0; x < kFrame; ++x) {
+                const Color4B a = apart.getPixel(x, y), m = merged.getPixel(x, y);
+                const int d = std::max({std::abs(a.r - m.r), std::abs(a.g - m.g), std::abs(a.b - m.b), std::abs(a.a - m.a)});
+                worst = std::max(worst, d);
+                differing += d > 0 ? 1 : 0;
+            }
         }
-    }
-    EXPECT_LE(worst, 1) << differing << " pixels differ";  // rounding only
-    // The glows did add light where they lie.
-    for (const Point& at : {Point(10, 12), Point(25, 30), Point(28, 38)}) {
-        const Color4B lit = pixelAt(merged, int(at.x), int(at.y)), unlit = pixelAt(noGlows, int(at.x), int(at.y));
-        EXPECT_GT(lit.r + lit.g + lit.b, unlit.r + unlit.g + unlit.b + 30) << at.x << ", " << at.y;
+        EXPECT_LE(worst, 1) << differing << " pixels differ";  // rounding only
+        // The glows did add light where they lie.
+        for (const Point& at : {Point(10, 12), Point(25, 30), Point(28, 38)}) {
+            const Color4B lit = pixelAt(merged, int(at.x), int(at.y)), unlit = pixelAt(noGlows, int(at.x), int(at.y));
+            EXPECT_GT(lit.r + lit.g + lit.b, unlit.r + unlit.g + unlit.b + 30) << at.x << ", " << at.y;
+        }
     }
     EXPECT_TRUE(lines.empty());
 }
