@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kCountFrames = 50;  // a count-up takes about this many frames
 constexpr int kSoundNone = -1;
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 
 void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 

@@ -9,7 +9,7 @@
 using engine::Point;
 
 namespace {
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 constexpr float kBannerDelay = 0.7f;  // a win's banner shows once the done mark has come
 
 void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }

@@ -12,7 +12,7 @@
 using engine::Point;
 
 namespace {
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 const std::string kLivesSweepFirst = "lives_sweep_000.png";
 const std::string kCoinsSweepFirst = "coins_sweep_000.png";
 

@@ -26,7 +26,7 @@ constexpr float kRiseStartY = 120.0f;
 constexpr float kFlySpeed = 1600.0f;      // design units per second, to the foot of the rise
 constexpr float kRiseSpeed = 700.0f;
 constexpr int kCoinsPerCatch = 3;
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 const engine::Color4F kCoinOrange{1.0f, 0.5f, 0.0f, 1.0f};
 const engine::Color4F kCoinOrangeGone{1.0f, 0.5f, 0.0f, 0.0f};
 

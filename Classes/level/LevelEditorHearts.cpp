@@ -11,7 +11,7 @@ using engine::Point;
 namespace {
 constexpr int kHeartZ = 2;
 constexpr int kShardCount = 15;
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 }  // namespace
 
 void LevelEditor::createHeart() {

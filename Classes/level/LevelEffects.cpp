@@ -13,7 +13,7 @@ namespace {
 constexpr int kShardCount = 15;
 constexpr float kShardFrameSeconds = 1.0f / 30.0f;
 constexpr int kShardRandomStartFrames = 69;
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 }  // namespace
 
 void LevelEffects::launchTrail(LevelEditor& level, int material, const Point& start, const Point& c1, const Point& c2,

@@ -68,7 +68,7 @@ void LevelFlask::build(engine::Node& layer) {
 
     m_glowInside = flaskSprite("colba_blue_inside_glow.png");
     m_glowInside->setOpacity(0);
-    m_glowInside->setBlendFunc(engine::BlendFunc{engine::BlendFunc::kOne, engine::BlendFunc::kOne});
+    m_glowInside->setBlendFunc(engine::BlendFunc::additivePremultiplied());
     m_glowInside->setPosition(glowPosition);
     layer.addChild(m_glowInside, 0);
 }

@@ -37,7 +37,7 @@ constexpr float kMagnetStrengthPerCell = 5000.0f;
 /// A shuffle pass gives up looking for a partner after this many draws (the draws are uniform,
 /// so with two candidates or more this is never reached in practice).
 constexpr int kMaxPartnerDraws = 10000;
-const engine::BlendFunc kAdditive{engine::BlendFunc::kOne, engine::BlendFunc::kOne};
+constexpr engine::BlendFunc kAdditive = engine::BlendFunc::additivePremultiplied();
 
 /// Each power's button: frame stem, x offset from the screen centre, the unlocked-level count it
 /// needs more than and its sound on start or arming.
