@@ -12,6 +12,12 @@
 #   (default 320x568: the design screen at half size; draw calls, vertices, binds and textures do
 #   not depend on it, and Mesa fills a quarter of the pixels, so the whole set runs four times as
 #   fast; the CPU figures are then those of a small screen).
+#
+# Resident memory includes Mesa's software rasteriser: its LLVM and driver code (about 60 MB of
+# the figure) and the shaders it compiles for each program and blend the game draws with. A shader
+# found in Mesa's disk cache (~/.cache/mesa_shader_cache) is not compiled again, so the first run
+# after the game's shaders changed resides about 6 MB higher than the runs after it; compare runs
+# with the cache in the same state (MESA_SHADER_CACHE_DISABLE=true gives the compiling figure).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-play-stats}
