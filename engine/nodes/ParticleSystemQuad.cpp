@@ -357,6 +357,28 @@ void ParticleSystemQuad::issueDraw(unsigned count) {
     checkGLError("draw", __LINE__);
 }
 
+bool ParticleSystemQuad::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
+    *bounds = Rect();
+    const unsigned count = getParticleCount();
+    if (count == 0) return true;
+    if (m_batchNode) return false;
+    if (!m_texture || m_quads.empty()) return true;  // draw() shows nothing
+    // The quads are where draw() puts them: in the emitter's space, placed by its transform. A
+    // stream inside a gauge scaled to nothing then draws nowhere, and bubbles in one corner damage
+    // that corner only, not the whole screen.
+    float minX = m_quads[0].tl.vertices.x, maxX = minX, minY = m_quads[0].tl.vertices.y, maxY = minY;
+    for (unsigned i = 0; i < count && i < m_quads.size(); ++i) {
+        for (const V3F_C4B_T2F* corner : {&m_quads[i].tl, &m_quads[i].bl, &m_quads[i].tr, &m_quads[i].br}) {
+            minX = std::min(minX, corner->vertices.x);
+            maxX = std::max(maxX, corner->vertices.x);
+            minY = std::min(minY, corner->vertices.y);
+            maxY = std::max(maxY, corner->vertices.y);
+        }
+    }
+    *bounds = toScene.applyToRect(Rect(minX, minY, maxX - minX, maxY - minY));
+    return true;
+}
+
 void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& transform) {
     // A batched emitter is drawn by its batch; an empty one or one with no picture shows nothing.
     const unsigned count = getParticleCount();

@@ -77,6 +77,9 @@ public:
     const Point& getBatchQuadsOrigin() const { return m_batchQuadsOrigin; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    /// The box of its live particles' quads as draw() sends them; a batched emitter's quads are
+    /// drawn by its batch, so those may be anywhere.
+    bool drawnBounds(const AffineTransform& toScene, Rect* bounds) const override;
     const char* getDescription() const override { return "ParticleSystemQuad"; }
 
     /// The notification handler: buffers are remade on the next draw.

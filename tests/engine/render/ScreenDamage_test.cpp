@@ -2,6 +2,7 @@
 
 #include "engine/EngineTestFixture.h"
 #include "nodes/LayerColor.h"
+#include "nodes/ParticleBatchNode.h"
 #include "nodes/ParticleSystemQuad.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
@@ -28,6 +29,19 @@ public:
         b = spriteAt(300, 200);
         layer->addChild(a);
         layer->addChild(b);
+    }
+    /// An emitter at (x, y) with live 10 x 10 particles that stay where they are born.
+    ParticleSystemQuad* emitterAt(float x, float y) const {
+        ParticleSystemQuad* particles = ParticleSystemQuad::createWithTotalParticles(4);
+        particles->setTexture(sheet);
+        particles->setEmissionRate(60);
+        particles->setLife(1);
+        particles->setStartSize(10);
+        particles->setEndSize(10);
+        particles->setPosition(x, y);
+        particles->update(0.1f);
+        EXPECT_GT(particles->getParticleCount(), 0u);
+        return particles;
     }
     Sprite* spriteAt(float x, float y) const {
         Sprite* sprite = Sprite::createWithTexture(sheet, Rect(0, 0, 10, 10));
@@ -76,14 +90,22 @@ TEST_F(ScreenDamageTest, TheChangedPartCoversWhatChangedWhereItWasAndWhereItIs) 
          Rect(100, 195, 210, 15)},
         // Neither changed, yet where they overlapped the other one is on top now.
         {"a and b swap their order", [](ScreenDamageTest& t) { t.layer->reorderChild(t.a, 5); }, Kind::Everything, Rect()},
-        {"live particles, which may be anywhere",
+        {"live particles damage the box of their quads", [](ScreenDamageTest& t) { t.layer->addChild(t.emitterAt(200, 300)); },
+         Kind::Region, Rect(195, 295, 10, 10)},
+        // A stream inside a gauge that shows none of its width yet.
+        {"live particles under a parent scaled to nothing",
          [](ScreenDamageTest& t) {
-             ParticleSystemQuad* particles = ParticleSystemQuad::createWithTotalParticles(4);
-             particles->setEmissionRate(60);
-             particles->setLife(1);
-             t.layer->addChild(particles);
-             particles->update(0.1f);
-             ASSERT_GT(particles->getParticleCount(), 0u);
+             Node* gauge = Node::create();
+             gauge->setScaleX(0);
+             t.layer->addChild(gauge);
+             gauge->addChild(t.emitterAt(200, 300));
+         },
+         Kind::None, Rect()},
+        {"live particles in a batch, which draws them where it likes",
+         [](ScreenDamageTest& t) {
+             ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(t.sheet);
+             t.layer->addChild(batch);
+             batch->addChild(t.emitterAt(200, 300));
          },
          Kind::Everything, Rect()},
         {"a full-screen colour layer fades in", [](ScreenDamageTest& t) { t.layer->addChild(LayerColor::create(Color4B{0, 0, 0, 128})); },
