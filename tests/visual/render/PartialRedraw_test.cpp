@@ -5,6 +5,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "nodes/LayerColor.h"
+#include "nodes/ParticleSystemQuad.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 #include "platform/HeadlessGLContext.h"
@@ -80,24 +81,38 @@ TEST_F(PartialRedrawTest, RedrawingOnlyTheChangedPartGivesTheWholeFramesPicture)
     Sprite* corner = Sprite::createWithTexture(stripes(), Rect(0, 0, 4, 4));
     corner->setPosition(5, 59);
     scene->addChild(corner);
+    // Bubbles rising at the bottom right, an emitter drawn on its own.
+    ParticleSystemQuad* bubbles = ParticleSystemQuad::createWithTotalParticles(8);
+    bubbles->setTexture(stripes());
+    bubbles->setEmissionRate(30);
+    bubbles->setLife(1);
+    bubbles->setStartSize(4);
+    bubbles->setEndSize(2);
+    bubbles->setAngle(90);
+    bubbles->setSpeed(20);
+    bubbles->setPosVar(Point(3, 0));
+    bubbles->setPosition(52, 4);
+    scene->addChild(bubbles);
+    bubbles->update(0.2f);
 
     const struct {
         const char* what;
-        void (*change)(LayerColor* square, Sprite* glint);
+        void (*change)(LayerColor* square, Sprite* glint, ParticleSystemQuad* bubbles);
     } steps[] = {
-        {"the square moves under the veil", [](LayerColor* s, Sprite*) { s->setPosition(18, 22); }},
-        {"the glint turns and fades", [](LayerColor*, Sprite* g) { g->setRotation(30), g->setOpacity(120); }},
-        {"the glint goes transparent", [](LayerColor*, Sprite* g) { g->setOpacity(0); }},
+        {"the square moves under the veil", [](LayerColor* s, Sprite*, ParticleSystemQuad*) { s->setPosition(18, 22); }},
+        {"the glint turns and fades", [](LayerColor*, Sprite* g, ParticleSystemQuad*) { g->setRotation(30), g->setOpacity(120); }},
+        {"the glint goes transparent", [](LayerColor*, Sprite* g, ParticleSystemQuad*) { g->setOpacity(0); }},
         {"the glint comes back elsewhere, half off the screen",
-         [](LayerColor*, Sprite* g) { g->setOpacity(255), g->setPosition(62, 10); }},
-        {"the square shrinks", [](LayerColor* s, Sprite*) { s->setContentSize(Size(3, 4)); }},
+         [](LayerColor*, Sprite* g, ParticleSystemQuad*) { g->setOpacity(255), g->setPosition(62, 10); }},
+        {"the square shrinks", [](LayerColor* s, Sprite*, ParticleSystemQuad*) { s->setContentSize(Size(3, 4)); }},
+        {"the bubbles rise", [](LayerColor*, Sprite*, ParticleSystemQuad* b) { b->update(0.1f); }},
     };
     ScreenDamage damage;
     damage.measure(*scene);
     draw(scene);  // the first frame is whole
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        step.change(square, glint);
+        step.change(square, glint, bubbles);
         const ScreenDamage::Result result = damage.measure(*scene);
         ASSERT_EQ(result.kind, ScreenDamage::Kind::Region);
         const Rect part(result.region.origin.x - 1, result.region.origin.y - 1, result.region.size.width + 2,
