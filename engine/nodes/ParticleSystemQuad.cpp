@@ -10,6 +10,7 @@
 #include "nodes/ParticleBatchNode.h"
 #include "platform/GLContext.h"
 #include "render/GLProgram.h"
+#include "render/MappedBounds.h"
 #include "render/Renderer.h"
 #include "resources/Image.h"
 #include "resources/SpriteFrame.h"
@@ -366,16 +367,7 @@ bool ParticleSystemQuad::drawnBounds(const AffineTransform& toScene, Rect* bound
     // The quads are where draw() puts them: in the emitter's space, placed by its transform. A
     // stream inside a gauge scaled to nothing then draws nowhere, and bubbles in one corner damage
     // that corner only, not the whole screen.
-    float minX = m_quads[0].tl.vertices.x, maxX = minX, minY = m_quads[0].tl.vertices.y, maxY = minY;
-    for (unsigned i = 0; i < count && i < m_quads.size(); ++i) {
-        for (const V3F_C4B_T2F* corner : {&m_quads[i].tl, &m_quads[i].bl, &m_quads[i].tr, &m_quads[i].br}) {
-            minX = std::min(minX, corner->vertices.x);
-            maxX = std::max(maxX, corner->vertices.x);
-            minY = std::min(minY, corner->vertices.y);
-            maxY = std::max(maxY, corner->vertices.y);
-        }
-    }
-    *bounds = toScene.applyToRect(Rect(minX, minY, maxX - minX, maxY - minY));
+    *bounds = mappedBounds(m_quads.data(), std::min<std::size_t>(count, m_quads.size()), toScene);
     return true;
 }
 

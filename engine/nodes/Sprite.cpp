@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/VisualHash.h"
 #include "nodes/SpriteBatchNode.h"
+#include "render/MappedBounds.h"
 #include "render/Renderer.h"
 #include "resources/SpriteFrame.h"
 #include "resources/SpriteFrameCache.h"
@@ -271,17 +272,7 @@ bool Sprite::drawnBounds(const AffineTransform& toScene, Rect* bounds) const {
     *bounds = Rect();
     if (leavesScreenAsItIs()) return true;
     const V3F_C4B_T2F_Quad quad = getQuad();
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool first = true;
-    for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-        const Point p = toScene.apply(Point(v->vertices.x, v->vertices.y));
-        x0 = first ? p.x : std::min(x0, p.x);
-        y0 = first ? p.y : std::min(y0, p.y);
-        x1 = first ? p.x : std::max(x1, p.x);
-        y1 = first ? p.y : std::max(y1, p.y);
-        first = false;
-    }
-    *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    *bounds = mappedBounds(&quad, 1, toScene);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "nodes/Node.h"
+#include "render/MappedBounds.h"
 #include "resources/Texture2D.h"
 
 namespace engine {
@@ -32,31 +33,11 @@ bool leavesTargetUnchanged(const V3F_C4B_T2F_Quad& quad, const BlendFunc& blend)
     return blend.source == BlendFunc::kOne || blend.source == BlendFunc::kSourceAlpha;
 }
 
-/// The box around the `count` positions `positionAt(i)` gives, mapped by `modelView`.
-template <class PositionAt>
-Rect mappedBounds(std::size_t count, const AffineTransform& modelView, PositionAt positionAt) {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vertex3F& v = positionAt(i);
-        const Point p = modelView.apply(Point(v.x, v.y));
-        if (i == 0 || p.x < x0) x0 = p.x;
-        if (i == 0 || p.x > x1) x1 = p.x;
-        if (i == 0 || p.y < y0) y0 = p.y;
-        if (i == 0 || p.y > y1) y1 = p.y;
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-Rect mappedBounds(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) {
-    const Vertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
-    return mappedBounds(4, modelView, [&](std::size_t i) -> const Vertex3F& { return *corners[i]; });
-}
-
 /// True when `quad`, mapped by `modelView`, lies wholly outside the target's space (0, 0 to
 /// `space`): the viewport clips it away, so it cannot change a pixel. Such quads (the far
 /// stretches of the map's path in its batches) are left out and split nothing.
 bool liesOutside(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView, const Size& space) {
-    const Rect box = mappedBounds(quad, modelView);
+    const Rect box = mappedBounds(&quad, 1, modelView);
     return box.getMaxX() <= 0 || box.getMaxY() <= 0 || box.getMinX() >= space.width || box.getMinY() >= space.height;
 }
 
@@ -275,13 +256,12 @@ bool Renderer::dropsBounds(const Rect& bounds) const {
 
 bool Renderer::dropsQuad(const V3F_C4B_T2F_Quad& quad, const AffineTransform& modelView) const {
     if (!dropping()) return false;
-    return dropsBounds(mappedBounds(quad, modelView));
+    return dropsBounds(mappedBounds(&quad, 1, modelView));
 }
 
 bool Renderer::dropsVertices(const V3F_C4B_T2F* vertices, std::size_t count, const AffineTransform& modelView) const {
     if (!dropping() || count == 0) return false;
-    const auto positionAt = [vertices](std::size_t i) -> const Vertex3F& { return vertices[i].vertices; };
-    return dropsBounds(mappedBounds(count, modelView, positionAt));
+    return dropsBounds(mappedBounds(vertices, count, modelView));
 }
 
 Renderer::PixelRect Renderer::toPixels(const Rect& rect) const {
